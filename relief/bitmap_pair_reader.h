@@ -1,0 +1,24 @@
+// Reads a colour picture and a height mask, both 256 x 256, 24-bit,
+// uncompressed bitmaps, into the relief grid. Prints nothing: the caller
+// turns the result code into a message.
+#pragma once
+
+#include <cstdio>
+
+#include "relief/relief_grid.h"
+
+using LoadResult = int;
+
+constexpr LoadResult LoadOk = 0;
+constexpr LoadResult LoadFileNotFound = -1;   // a file cannot be opened
+constexpr LoadResult LoadBadResolution = -2;  // not 256 x 256, or too short to hold it
+constexpr LoadResult LoadBadBitDepth = -3;    // not 24 bits per pixel
+constexpr LoadResult LoadCompressed = -4;     // pixel data is compressed
+
+// Opens both files, checks the picture completely before the mask is opened,
+// and fills reliefGrid only when both files pass every check.
+LoadResult LoadBitmapPair(const char* imagePath, const char* maskPath);
+
+// The same on streams that are already open and positioned at their start
+// (files or in-memory streams), filling `grid`. The streams are left open.
+LoadResult LoadBitmapStreams(std::FILE* image, std::FILE* mask, ReliefGrid& grid);

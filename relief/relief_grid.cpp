@@ -1,0 +1,3 @@
+#include "relief/relief_grid.h"
+
+ReliefGrid reliefGrid;  // all zeros until a successful load

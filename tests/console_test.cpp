@@ -1,0 +1,90 @@
+// The program as a person starts it from a shell: exact standard output,
+// an empty standard error and status 0 on every path that ends at the console.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+#include "tools/bitmap_writer.h"
+
+namespace {
+
+const std::string kBanner =
+    " ------------------------------------------\n"
+    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
+    " ------------------------------------------\n\n";
+const std::string kUsage =
+    "Veuillez utiliser la syntaxe suivante :\n"
+    " ORVANE2 image.bmp masque.bmp\n";
+
+std::string AnalysisLines(const std::string& image, const std::string& mask)
+{
+    return "Analyse du fichier image  : " + image + "...\n" + "Analyse du fichier masque : " + mask + "...\n";
+}
+
+Rgb Grey(int column, int row)
+{
+    return Rgb{std::uint8_t(column), std::uint8_t(row), 128};
+}
+
+void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput)
+{
+    const ProcessResult result = RunProcess(ORVANE2_PROGRAM, arguments);
+    EXPECT_EQ(expectedOutput, result.standardOutput);
+    EXPECT_EQ("", result.standardError);
+    EXPECT_EQ(0, result.exitStatus);
+}
+
+TEST(ConsoleTest, PrintsUsageForAnyArgumentCountButTwo)
+{
+    const std::vector<std::vector<std::string>> counts = {{}, {"a.bmp"}, {"a.bmp", "b.bmp", "c.bmp"}};
+    for (const auto& arguments : counts) {
+        SCOPED_TRACE(arguments.size());
+        ExpectConsole(arguments, kBanner + kUsage);
+    }
+}
+
+TEST(ConsoleTest, PrintsOneVerdictPerFailure)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.bmp");
+    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Grey)));
+    const struct {
+        const char* name;
+        void (*change)(BitmapHeader&);
+        const char* verdict;
+    } cases[] = {
+        {"narrow.bmp", [](BitmapHeader& h) { h.width = 255; },
+         "Mauvaise resolution : utilisez une image de resolution 256*256.\n"},
+        {"eight.bmp", [](BitmapHeader& h) { h.bitCount = 8; }, "Mauvais codage : utilisez une image codee sur 24 bits.\n"},
+        {"packed.bmp", [](BitmapHeader& h) { h.compression = 1; },
+         "Format compresse : n'utilisez pas une image compresse.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapHeader header;
+        c.change(header);
+        const std::string faulty = dir.File(c.name);
+        ASSERT_TRUE(WriteFileBytes(faulty, BitmapBytes(header, Grey)));
+        ExpectConsole({faulty, good}, kBanner + AnalysisLines(faulty, good) + c.verdict);
+        ExpectConsole({good, faulty}, kBanner + AnalysisLines(good, faulty) + c.verdict);
+    }
+    const std::string missing = dir.File("missing.bmp");
+    ExpectConsole({missing, good}, kBanner + AnalysisLines(missing, good) + "Fichier introuvable.\n");
+    ExpectConsole({good, missing}, kBanner + AnalysisLines(good, missing) + "Fichier introuvable.\n");
+}
+
+TEST(ConsoleTest, EchoesPathsLiterally)
+{
+    TempDir dir;
+    const std::string odd = dir.File("100% %s %n relief.bmp");
+    ASSERT_TRUE(WriteFileBytes(odd, "not a bitmap"));
+    const std::string missing = dir.File("pas la\\ %d.bmp");
+    ExpectConsole({odd, missing},
+                  kBanner + AnalysisLines(odd, missing) +
+                      "Mauvaise resolution : utilisez une image de resolution 256*256.\n");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "tests/support/subprocess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+void ReadAvailable(int& fd, std::string& into)
+{
+    char buffer[4096];
+    while (fd >= 0) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, size_t(got));
+        } else if (got == 0) {
+            close(fd);
+            fd = -1;
+        } else {
+            return;  // nothing more for now
+        }
+    }
+}
+
+}  // namespace
+
+bool StartProcess(const std::string& program, const std::vector<std::string>& arguments, RunningProcess& process)
+{
+    int output[2];
+    int error[2];
+    if (pipe(output) != 0 || pipe(error) != 0) {
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(output[1], 1);
+        dup2(error[1], 2);
+        close(output[0]);
+        close(error[0]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(output[1]);
+    close(error[1]);
+    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    fcntl(error[0], F_SETFL, O_NONBLOCK);
+    process.pid = pid;
+    process.outputFd = output[0];
+    process.errorFd = error[0];
+    return true;
+}
+
+void CollectOutput(RunningProcess& process)
+{
+    ReadAvailable(process.outputFd, process.standardOutput);
+    ReadAvailable(process.errorFd, process.standardError);
+}
+
+bool IsRunning(const RunningProcess& process)
+{
+    siginfo_t info = {};
+    if (waitid(P_PID, id_t(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        return false;
+    }
+    return info.si_pid == 0;
+}
+
+ProcessResult WaitForExit(RunningProcess& process, int timeoutMs)
+{
+    ProcessResult result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    bool ended = false;
+    while (!ended) {
+        CollectOutput(process);
+        const pid_t done = waitpid(process.pid, &status, WNOHANG);
+        if (done == process.pid) {
+            ended = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(process.pid, SIGKILL);
+            waitpid(process.pid, &status, 0);
+            ended = true;
+            break;
+        }
+        pollfd fds[2] = {{process.outputFd, POLLIN, 0}, {process.errorFd, POLLIN, 0}};
+        poll(fds, 2, 10);
+    }
+    // Drain what the process wrote before it ended.
+    while (process.outputFd >= 0 || process.errorFd >= 0) {
+        pollfd fds[2] = {{process.outputFd, POLLIN, 0}, {process.errorFd, POLLIN, 0}};
+        if (poll(fds, 2, 1000) <= 0) {
+            break;
+        }
+        CollectOutput(process);
+    }
+    if (process.outputFd >= 0) close(process.outputFd);
+    if (process.errorFd >= 0) close(process.errorFd);
+    process.outputFd = process.errorFd = -1;
+    result.standardOutput = process.standardOutput;
+    result.standardError = process.standardError;
+    if (WIFEXITED(status)) {
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.terminatingSignal = WTERMSIG(status);
+    }
+    return result;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments)
+{
+    RunningProcess process;
+    if (!StartProcess(program, arguments, process)) {
+        return ProcessResult();
+    }
+    return WaitForExit(process, 30000);
+}

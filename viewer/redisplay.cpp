@@ -1,0 +1,8 @@
+#include "viewer/redisplay.h"
+
+#include <GL/glut.h>
+
+void RequestRedisplay()
+{
+    glutPostRedisplay();
+}

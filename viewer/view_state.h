@@ -1,0 +1,37 @@
+// The viewer's only mutable state: window size, drag state and camera.
+// The toolkit calls the handlers without a context, so they share this record.
+#pragma once
+
+constexpr int DragIdle = 1;
+constexpr int DragActive = 2;
+
+constexpr int ActionNone = -1;
+constexpr int ActionRotate = 3;
+constexpr int ActionZoom = 4;
+
+struct ViewState {
+    int windowWidth;    // drawing area, pixels
+    int windowHeight;
+    int lastX;          // pointer at the last press or motion, window pixels
+    int lastY;
+    int dragMode;       // DragIdle or DragActive
+    int dragAction;     // ActionNone, ActionRotate or ActionZoom
+    float rotX;         // degrees, each within -360 ... +360
+    float rotY;
+    float rotZ;
+    float transX;       // camera offset, world units
+    float transY;
+    float transZ;       // the eye stands transZ + 50 units from the grid's centre
+    float reliefFactor; // multiplies every height when drawing; unbounded
+};
+
+constexpr ViewState kInitialViewState = {
+    500, 500,            // window
+    0, 0,                // last pointer position, set by every press
+    DragIdle, ActionNone,
+    0.0f, 0.0f, 0.0f,    // rotation
+    0.0f, 0.0f, -5.0f,   // translation
+    0.0f,                // flat until the user raises it
+};
+
+extern ViewState viewState;
