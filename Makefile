@@ -26,4 +26,4 @@ test:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
