@@ -16,8 +16,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages. Install them with:"
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+  echo "Missing Debian packages. Install them as root, then run this command again:"
+  echo "  apt-get install -y ${missing[*]}"
   exit 1
 fi
 
