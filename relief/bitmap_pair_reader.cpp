@@ -13,6 +13,9 @@ constexpr std::uint32_t kUncompressed = 0;         // compression field
 constexpr off_t kSmallestPixelOffset = 54;         // 14-byte file header + 40-byte information header
 constexpr off_t kPixelDataBytes = off_t(kGridCells) * 3;  // rows of 768 bytes carry no fill
 
+// Any offset field plus the pixel bytes must fit, so no seek can overflow.
+static_assert(sizeof(off_t) >= 8, "64-bit file offsets are required");
+
 constexpr double kByteToUnit = 1.0 / 255.0;
 constexpr double kOneThird = 1.0 / 3.0;
 
