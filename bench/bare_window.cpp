@@ -1,0 +1,29 @@
+// The startup baseline: the program's window, opened and cleared, nothing
+// loaded or drawn. It clears to the deep-sea blue in the corner of the
+// sample's first frame, so both are seen on screen by the same test.
+#include <GL/glut.h>
+
+#include "bench/startup_colour.h"
+
+namespace {
+
+void OnDisplay()
+{
+    glClearColor(kFirstFrameCorner[0] / 255.0f, kFirstFrameCorner[1] / 255.0f, kFirstFrameCorner[2] / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(500, 500);
+    glutCreateWindow(kWindowTitle);
+    glutDisplayFunc(OnDisplay);
+    glEnable(GL_DEPTH_TEST);
+    glutMainLoop();
+    return 0;
+}

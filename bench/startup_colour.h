@@ -1,0 +1,11 @@
+// What both sides of the startup figure show first, and where it is looked
+// for: the sample's first frame is the picture seen face-on, deep sea in its
+// top left corner; the bare window clears to that same colour.
+#pragma once
+
+constexpr unsigned char kFirstFrameCorner[3] = {13, 41, 97};  // red, green, blue
+constexpr int kProbeX = 20;  // window pixels from the top left
+constexpr int kProbeY = 20;
+
+// The program's window title, so the bare window is found the same way.
+constexpr char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";

@@ -1,0 +1,168 @@
+// Takes the README's screenshot: starts ORVANE2 on a pair inside the current
+// X server, raises and turns the relief with real key presses and a real
+// drag, and writes what the window shows as a binary PPM.
+//
+//   take_screenshot ORVANE2 island.bmp island_mask.bmp shot.ppm
+//
+// tools/screenshot.sh runs it under a private Xvfb and turns the PPM into
+// docs/screenshot.png.
+#include <X11/keysym.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/window/x_driver.h"
+
+extern char** environ;
+
+namespace {
+
+const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
+constexpr int kTimeoutMs = 10000;
+constexpr int kReliefPresses = 36;   // + presses, 0.5 each: heights times 18
+constexpr int kDragStartX = 250;     // window pixels
+constexpr int kDragStartY = 300;
+constexpr int kDragX = 8;            // pixels right: about 14 degrees about y
+constexpr int kDragY = -28;          // pixels up: about -50 degrees about x
+constexpr int kFartherY = 6;         // pixels down with the right button: 11 units farther
+constexpr int kDragSteps = 10;
+constexpr int kSettleMs = 150;       // the frame must stay the same this long
+
+bool SameFrame(const xdriver::Frame& a, const xdriver::Frame& b)
+{
+    if (a.width != b.width || a.height != b.height) {
+        return false;
+    }
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const xdriver::Pixel& p = a.pixels[i];
+        const xdriver::Pixel& q = b.pixels[i];
+        if (p.red != q.red || p.green != q.green || p.blue != q.blue) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Waits until the window has drawn everything it was asked to: two grabs
+// a little apart that show the same picture.
+bool GrabSettledFrame(Display* display, Window window, xdriver::Frame& frame)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    xdriver::Frame previous;
+    if (!xdriver::GrabWindow(display, window, previous)) {
+        return false;
+    }
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+        if (!xdriver::GrabWindow(display, window, frame)) {
+            return false;
+        }
+        if (SameFrame(previous, frame)) {
+            return true;
+        }
+        previous = frame;
+    }
+    return false;
+}
+
+bool WritePpm(const std::string& path, const xdriver::Frame& frame)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
+    for (const xdriver::Pixel& pixel : frame.pixels) {
+        const unsigned char rgb[3] = {pixel.red, pixel.green, pixel.blue};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    return std::fclose(file) == 0;
+}
+
+bool Fail(const char* what)
+{
+    std::fprintf(stderr, "take_screenshot: %s\n", what);
+    return false;
+}
+
+// Raises, turns and moves back the relief, then grabs it.
+bool Shoot(Display* display, Window window, xdriver::Frame& frame)
+{
+    // Nothing placed the window; put it wholly on screen where it can be read.
+    if (!xdriver::MoveWindow(display, window, 0, 0, kTimeoutMs)) {
+        return Fail("the window cannot be placed");
+    }
+    if (!xdriver::WaitForFrame(display, window, xdriver::HasNonBlackPixel, kTimeoutMs)) {
+        return Fail("the window never showed the relief");
+    }
+    xdriver::FocusWindow(display, window);
+    if (!xdriver::MovePointer(display, window, kDragStartX, kDragStartY)) {
+        return Fail("the pointer cannot reach the window");
+    }
+    for (int press = 0; press < kReliefPresses; ++press) {
+        if (!xdriver::TypeKey(display, XK_plus)) {
+            return Fail("no key types +");
+        }
+    }
+    if (!xdriver::Drag(display, window, 1, kDragStartX, kDragStartY, kDragStartX + kDragX, kDragStartY + kDragY,
+                       kDragSteps)) {
+        return Fail("the drag did not reach the window");
+    }
+    if (!xdriver::Drag(display, window, 3, kDragStartX, kDragStartY, kDragStartX, kDragStartY + kFartherY, kDragSteps)) {
+        return Fail("the drag did not reach the window");
+    }
+    xdriver::Sync(display);
+    if (!GrabSettledFrame(display, window, frame)) {
+        return Fail("the window did not settle on a picture");
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fputs("usage: take_screenshot ORVANE2 picture.bmp mask.bmp shot.ppm\n", stderr);
+        return 2;
+    }
+    Display* display = xdriver::OpenDisplay();
+    if (display == nullptr) {
+        std::fputs("take_screenshot: no X display (run it through tools/with-xvfb.sh)\n", stderr);
+        return 1;
+    }
+    char* programArguments[] = {argv[1], argv[2], argv[3], nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[1], nullptr, nullptr, programArguments, environ) != 0) {
+        std::fprintf(stderr, "take_screenshot: cannot start %s\n", argv[1]);
+        return 1;
+    }
+    xdriver::Frame frame;
+    const Window window = xdriver::FindWindowByTitle(display, kWindowTitle, kTimeoutMs);
+    bool shot = window != None ? Shoot(display, window, frame) : Fail("the window never appeared");
+
+    // Quit the way a person does, and make sure the program is gone.
+    if (window != None) {
+        xdriver::TypeKey(display, XK_q);
+        xdriver::Sync(display);
+    }
+    int status = 0;
+    for (int waited = 0; waited < kTimeoutMs && waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        shot = Fail("q did not end the program");
+    }
+    xdriver::CloseDisplay(display);
+    if (shot && !WritePpm(argv[4], frame)) {
+        shot = Fail("cannot write the picture");
+    }
+    return shot ? 0 : 1;
+}
