@@ -1,16 +1,28 @@
 # The commands a person needs; each does its own set-up first.
 #
-#   make run     build and open the viewer (IMAGE=picture.bmp MASK=mask.bmp)
-#   make test    build and run every test, the real-window ones under Xvfb
+#   make run          build and open the viewer on the sample relief, or on
+#                     IMAGE=picture.bmp MASK=mask.bmp
+#   make test         build and run every test, the real-window ones under Xvfb
+#   make bench        measure loading, drawing and start-up against their floors
+#   make screenshot   remake docs/screenshot.png from a real run under Xvfb
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-IMAGE ?=
-MASK ?=
+SAMPLE_DIR = $(BUILD_DIR)/sample
+SAMPLE_IMAGE = $(SAMPLE_DIR)/island.bmp
+SAMPLE_MASK = $(SAMPLE_DIR)/island_mask.bmp
+IMAGE ?= $(SAMPLE_IMAGE)
+MASK ?= $(SAMPLE_MASK)
+
+# The sample relief, written by the project's own tool when it is missing or
+# older than the tool.
+SAMPLE_TOOL = $(BUILD_DIR)/tools/make_sample
+WRITE_SAMPLE = [ $(SAMPLE_IMAGE) -nt $(SAMPLE_TOOL) ] && [ $(SAMPLE_MASK) -nt $(SAMPLE_TOOL) ] || \
+	{ mkdir -p $(SAMPLE_DIR) && $(SAMPLE_TOOL) $(SAMPLE_IMAGE) $(SAMPLE_MASK); }
 
 PACKAGES = tools/packages
 
-.PHONY: all build run test
+.PHONY: all build run test bench screenshot
 
 all: build
 
@@ -20,6 +32,7 @@ build:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
+	@$(WRITE_SAMPLE)
 	$(BUILD_DIR)/ORVANE2 $(IMAGE) $(MASK)
 
 test:
@@ -27,3 +40,18 @@ test:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Figures, not tests: never part of make test.
+bench:
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt $(PACKAGES)/bench.txt
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(WRITE_SAMPLE)
+	tools/with-xvfb.sh $(BUILD_DIR)/bench/orvane2_bench $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+
+screenshot:
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(WRITE_SAMPLE)
+	tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png

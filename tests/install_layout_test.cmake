@@ -1,0 +1,29 @@
+# What `cmake --install` gives a person: the program in bin/ and its manual
+# page in share/man/man1/, nothing else, and the installed program runs.
+#
+#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_layout_test.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${errors}")
+endif()
+
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+set(expected "bin/ORVANE2;share/man/man1/ORVANE2.1")
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
+endif()
+
+# With no arguments the installed program prints its banner and usage.
+execute_process(COMMAND "${PREFIX}/bin/ORVANE2" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT output MATCHES "Veuillez utiliser la syntaxe suivante :\n ORVANE2 image.bmp masque.bmp\n$")
+  message(FATAL_ERROR "installed program: status ${status}, output:\n${output}\nerrors:\n${errors}")
+endif()
+
+file(READ "${PREFIX}/share/man/man1/ORVANE2.1" page)
+if(NOT page MATCHES "^\\.TH ORVANE2 1 ")
+  message(FATAL_ERROR "the manual page does not start with its title line")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
