@@ -21,13 +21,15 @@
 
 #include "bench/figures.h"
 #include "bench/startup_colour.h"
+#include "relief/bitmap_pair_reader.h"
+#include "relief/relief_grid.h"
 #include "tests/window/x_driver.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kRepetitions = 15;
+constexpr int kRepetitions = 21;
 constexpr int kTimeoutMs = 20000;
 constexpr int kTolerance = 2;  // per channel, 0 ... 255
 constexpr int kProbeIntervalUs = 500;
@@ -87,22 +89,28 @@ bool ProbeShowsFirstFrame(Window window)
     return true;
 }
 
-// Seconds from the start of the program to its first frame on screen, or a
-// negative number when it did not get there. The program is ended after,
-// and its window is gone before the next start.
-double TimeToFirstFrame(const std::vector<std::string>& arguments)
+struct Startup {
+    double windowSeconds = -1.0;  // until the window exists
+    double frameSeconds = -1.0;   // until its first frame is on screen
+};
+
+// How long the program takes from its start to its window and to its first
+// frame; negative times when it did not get there. The program is ended
+// after, and its window is gone before the next start.
+Startup TimeToFirstFrame(const std::vector<std::string>& arguments)
 {
+    Startup startup;
     const Clock::time_point start = Clock::now();
     const pid_t pid = Spawn(arguments);
     if (pid < 0) {
-        return -1.0;
+        return startup;
     }
-    double seconds = -1.0;
     const Window window = xdriver::FindWindowByTitle(display, kWindowTitle, kTimeoutMs);
     if (window != None) {
+        startup.windowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         while (Clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
             if (ProbeShowsFirstFrame(window)) {
-                seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                startup.frameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
                 break;
             }
             // Leaves the server free to serve the program between looks.
@@ -115,7 +123,7 @@ double TimeToFirstFrame(const std::vector<std::string>& arguments)
     while (window != None && xdriver::GetGeometry(display, window, geometry)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return seconds;
+    return startup;
 }
 
 void TimeStartups(benchmark::State& state, const std::vector<std::string>& arguments)
@@ -125,19 +133,42 @@ void TimeStartups(benchmark::State& state, const std::vector<std::string>& argum
         return;
     }
     for (auto _ : state) {
-        const double seconds = TimeToFirstFrame(arguments);
-        if (seconds < 0.0) {
+        const Startup startup = TimeToFirstFrame(arguments);
+        if (startup.frameSeconds < 0.0) {
             state.SkipWithError("the first frame never showed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(startup.frameSeconds);
+        // Not the figure: how much of it passes before the window exists.
+        state.counters["window_ms"] = startup.windowSeconds * 1000.0;
     }
+}
+
+// The probe looks at grid point (22, 233) in the flat first frame: its
+// colour must be the one the bare window clears to.
+bool SampleShowsCornerColour(const SamplePair& pair)
+{
+    if (LoadBitmapPair(pair.image.c_str(), pair.mask.c_str()) != LoadOk) {
+        return false;
+    }
+    const ReliefVertex& cell = GridCell(reliefGrid, kProbeColumn, kProbeRow);
+    const float seen[3] = {cell.red, cell.green, cell.blue};
+    for (int channel = 0; channel < 3; ++channel) {
+        if (std::abs(int(seen[channel] * 255.0f + 0.5f) - int(kFirstFrameCorner[channel])) > kTolerance) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 void RegisterStartupBenchmarks(const std::string& program, const std::string& bareWindow, const SamplePair& pair)
 {
+    if (!SampleShowsCornerColour(pair)) {
+        std::fprintf(stderr, "startup: the sample's first frame does not show the colour looked for\n");
+        return;
+    }
     display = xdriver::OpenDisplay();
     const std::vector<std::string> viewer = {program, pair.image, pair.mask};
     const std::vector<std::string> bare = {bareWindow};
