@@ -5,6 +5,9 @@
 #   make test         build and run every test, the real-window ones under Xvfb
 #   make bench        measure loading, drawing and start-up against their floors
 #   make screenshot   remake docs/screenshot.png from a real run under Xvfb
+#   make sanitize     build with clang's address and undefined-behaviour
+#                     checks and run every test on that build
+#   make fuzz         fuzz the bitmap reader for FUZZ_SECONDS (default 60)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -22,7 +25,7 @@ WRITE_SAMPLE = [ $(SAMPLE_IMAGE) -nt $(SAMPLE_TOOL) ] && [ $(SAMPLE_MASK) -nt $(
 
 PACKAGES = tools/packages
 
-.PHONY: all build run test bench screenshot
+.PHONY: all build run test bench screenshot sanitize fuzz
 
 all: build
 
@@ -55,3 +58,11 @@ screenshot:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	@$(WRITE_SAMPLE)
 	tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
+
+sanitize:
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
+	JOBS=$(JOBS) tools/sanitize.sh
+
+fuzz:
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
+	JOBS=$(JOBS) tools/fuzz.sh
