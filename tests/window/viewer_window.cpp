@@ -1,0 +1,103 @@
+#include "tests/window/viewer_window.h"
+
+#include "tools/bitmap_writer.h"
+
+const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;  // window appears; generous for loaded machines
+constexpr int kFrameTimeoutMs = 5000;   // a frame after an event
+constexpr int kExitTimeoutMs = 5000;
+constexpr int kPlacedX = 50;            // root coordinates of the window once moved
+constexpr int kPlacedY = 50;
+
+Rgb CellColour(int column, int row)
+{
+    return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
+}
+
+}  // namespace
+
+void ViewerWindowTest::SetUp()
+{
+    display_ = xdriver::OpenDisplay();
+    ASSERT_NE(nullptr, display_) << "no X display: run the window tests under tools/with-xvfb.sh";
+}
+
+void ViewerWindowTest::TearDown()
+{
+    if (!programEnded_) {
+        WaitForExit(program_, 0);  // kills it
+        programEnded_ = true;
+    }
+    xdriver::CloseDisplay(display_);
+    display_ = nullptr;
+}
+
+void ViewerWindowTest::Launch(const Terrace& terrace)
+{
+    terrace_ = terrace;
+    picturePath_ = files_.File("picture.bmp");
+    maskPath_ = files_.File("mask.bmp");
+    ASSERT_TRUE(WriteFileBytes(picturePath_, BitmapBytes(BitmapHeader(), CellColour)));
+    const auto height = [&terrace](int column, int row) {
+        const bool raised = column >= terrace.first && column <= terrace.last && row >= terrace.first &&
+                            row <= terrace.last;
+        const std::uint8_t level = raised ? 255 : 0;
+        return Rgb{level, level, level};
+    };
+    ASSERT_TRUE(WriteFileBytes(maskPath_, BitmapBytes(BitmapHeader(), height)));
+
+    ASSERT_TRUE(StartProcess(ORVANE2_PROGRAM, {picturePath_, maskPath_}, program_));
+    programEnded_ = false;
+    window_ = xdriver::FindWindowByTitle(display_, kWindowTitle, kStartTimeoutMs);
+    if (window_ == 0) {
+        CollectOutput(program_);
+        FAIL() << "no window titled \"" << kWindowTitle << "\" appeared; standard output:\n"
+               << program_.standardOutput << "standard error:\n"
+               << program_.standardError;
+    }
+    ASSERT_TRUE(xdriver::MoveWindow(display_, window_, kPlacedX, kPlacedY, kFrameTimeoutMs))
+        << "the window could not be placed fully on screen";
+    ASSERT_TRUE(xdriver::WaitForFrame(display_, window_, xdriver::HasNonBlackPixel, kFrameTimeoutMs))
+        << "the window stayed black";
+}
+
+void ViewerWindowTest::ExpectView(const CameraView& view)
+{
+    xdriver::Frame last;
+    const bool seen = xdriver::WaitForFrame(
+        display_, window_,
+        [&](const xdriver::Frame& frame) { return CompareWithCamera(frame, view, terrace_).empty(); },
+        kFrameTimeoutMs, &last);
+    if (!seen) {
+        ADD_FAILURE() << "the window does not show the view rotX " << view.rotX << ", rotY " << view.rotY
+                      << ", transZ " << view.transZ << ", relief factor " << view.reliefFactor << " at "
+                      << view.width << " x " << view.height << ":\n"
+                      << (last.width == 0 ? std::string("no frame could be read\n")
+                                          : CompareWithCamera(last, view, terrace_));
+    }
+}
+
+void ViewerWindowTest::PointAtWindow()
+{
+    xdriver::Geometry geometry;
+    ASSERT_TRUE(xdriver::GetGeometry(display_, window_, geometry));
+    ASSERT_TRUE(xdriver::MovePointer(display_, window_, geometry.width / 2, geometry.height / 2));
+    xdriver::FocusWindow(display_, window_);
+}
+
+void ViewerWindowTest::Type(KeySym keysym, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(xdriver::TypeKey(display_, keysym)) << "no key yields keysym " << keysym;
+    }
+}
+
+ProcessResult ViewerWindowTest::WaitForProgramEnd()
+{
+    const ProcessResult result = WaitForExit(program_, kExitTimeoutMs);
+    programEnded_ = true;
+    return result;
+}

@@ -1,0 +1,52 @@
+// Starts the program on fixture bitmaps, finds its window on the X display
+// and checks what the window shows against the camera model. Each test gets
+// a fresh program; whatever happens, it does not outlive the test.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+#include "tests/window/camera_model.h"
+#include "tests/window/x_driver.h"
+
+extern const char kWindowTitle[];
+
+// The picture shows red = column, green = row and full blue on every cell,
+// so each pixel of the window tells which cell it shows; black is no cell.
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;     // fails, not skips, without a display
+    void TearDown() override;  // kills the program if it still runs
+
+    // Writes the picture and a mask (flat, or `terrace` raised to white),
+    // starts the program, finds its window by title, moves it to (50, 50)
+    // and waits for its first frame. Use with ASSERT_NO_FATAL_FAILURE.
+    void Launch(const Terrace& terrace = Terrace());
+
+    // Waits until the window shows what the camera model puts there for
+    // `view`; fails with the disagreements of the last frame otherwise.
+    void ExpectView(const CameraView& view);
+
+    // Moves the pointer to the window's centre and gives it the keyboard.
+    void PointAtWindow();
+
+    // Presses the key that yields `keysym` `count` times.
+    void Type(KeySym keysym, int count);
+
+    // Waits for the program to end after q or Q.
+    ProcessResult WaitForProgramEnd();
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    std::string picturePath_;
+    std::string maskPath_;
+
+private:
+    TempDir files_;
+    RunningProcess program_;
+    bool programEnded_ = true;
+    Terrace terrace_;
+};

@@ -1,0 +1,122 @@
+// The mouse and the keys as a person uses them, through real X events:
+// each drag or key press must leave the window showing what the camera
+// model puts there for the view it should have produced.
+#include <X11/keysym.h>
+
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/window/viewer_window.h"
+
+namespace {
+
+constexpr unsigned int kLeft = 1;
+constexpr unsigned int kMiddle = 2;
+constexpr unsigned int kRight = 3;
+
+struct DragMove {
+    unsigned int button;
+    int fromX;
+    int fromY;
+    int dx;      // pixels of pointer travel
+    int dy;
+    int steps;   // motion events on the way
+};
+
+struct DragCase {
+    const char* name;
+    std::vector<DragMove> moves;
+    CameraView expected;
+};
+
+CameraView View(double rotX, double rotY, double transZ)
+{
+    CameraView view;
+    view.rotX = rotX;
+    view.rotY = rotY;
+    view.transZ = transZ;
+    return view;
+}
+
+// 1.8 degrees, or 1.8 units of distance, per pixel of travel.
+const DragCase kDragCases[] = {
+    {"LeftDragRightTurnsAboutY", {{kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+    {"LeftDragDownTurnsAboutX", {{kLeft, 250, 250, 0, 15, 5}}, View(27, 0, -5)},
+    // Both angles at once: x is applied before y.
+    {"LeftDragUpAndLeftTurnsAboutBoth", {{kLeft, 250, 250, -15, -10, 5}}, View(-18, -27, -5)},
+    {"RightDragDownMovesFarther", {{kRight, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
+    {"RightDragUpMovesNearer", {{kRight, 250, 250, 0, -10, 5}}, View(0, 0, -23)},
+    // The middle button neither turns nor moves; the left drag after it
+    // must act alone.
+    {"MiddleDragChangesNothing", {{kMiddle, 200, 200, 40, 40, 4}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+    // 5 x 73.8 degrees: 369 lies beyond 360, so the angle snaps back to 0
+    // (kept, or wrapped to 9, the next 18 degrees would make 27).
+    {"TurnBeyond360SnapsToZero", {{kLeft, 140, 250, 205, 0, 5}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+};
+
+void PrintTo(const DragCase& dragCase, std::ostream* out)
+{
+    *out << dragCase.name;
+}
+
+class DragTest : public ViewerWindowTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, LeavesTheViewTheCameraPredicts)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ExpectView(CameraView());
+    for (const DragMove& move : GetParam().moves) {
+        ASSERT_TRUE(xdriver::Drag(display_, window_, move.button, move.fromX, move.fromY, move.fromX + move.dx,
+                                  move.fromY + move.dy, move.steps));
+    }
+    ExpectView(GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowMouse, DragTest, ::testing::ValuesIn(kDragCases),
+                         [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
+using WindowMouseTest = ViewerWindowTest;
+
+// 50 pixels right turn the flat grid by 90 degrees: seen edge-on, it all
+// but vanishes.
+TEST_F(WindowMouseTest, FiftyPixelsRightShowTheGridEdgeOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ExpectView(CameraView());
+    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, 200, 250, 250, 250, 5));
+    const auto nearlyBlack = [](const xdriver::Frame& frame) {
+        std::size_t lit = 0;
+        for (const xdriver::Pixel& pixel : frame.pixels) {
+            lit += pixel.red != 0 || pixel.green != 0 || pixel.blue != 0;
+        }
+        return lit * 200 < frame.pixels.size();  // under half a percent
+    };
+    EXPECT_TRUE(xdriver::WaitForFrame(display_, window_, nearlyBlack, 5000));
+}
+
+// A square of cells 60 ... 140 raised to white, over a black ground; the
+// relief factor moves it 0.5 x its height (1) per press.
+using WindowKeysTest = ViewerWindowTest;
+
+TEST_F(WindowKeysTest, PlusAndMinusMoveARaisedSquareByHalfItsHeightPerPress)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch(Terrace{60, 140, 1.0}));
+    ExpectView(CameraView());  // flat until raised
+    ASSERT_NO_FATAL_FAILURE(PointAtWindow());
+
+    // Nearer the eye, the square grows and moves out from the centre.
+    ASSERT_NO_FATAL_FAILURE(Type(XK_plus, 20));
+    CameraView raised;
+    raised.reliefFactor = 10.0;
+    ExpectView(raised);
+
+    // Below the ground it shrinks back towards the centre.
+    ASSERT_NO_FATAL_FAILURE(Type(XK_minus, 30));
+    CameraView sunk;
+    sunk.reliefFactor = -5.0;
+    ExpectView(sunk);
+}
+
+}  // namespace

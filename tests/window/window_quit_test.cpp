@@ -1,0 +1,37 @@
+// q and Q end the program the normal way: status 0, everything it printed
+// flushed, nothing on standard error.
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/window/viewer_window.h"
+
+namespace {
+
+const char kBanner[] =
+    " ------------------------------------------\n"
+    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
+    " ------------------------------------------\n\n";
+
+class QuitKeyTest : public ViewerWindowTest, public ::testing::WithParamInterface<KeySym> {};
+
+TEST_P(QuitKeyTest, EndsWithStatusZeroAndTheLoadingMessages)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(PointAtWindow());
+    ASSERT_NO_FATAL_FAILURE(Type(GetParam(), 1));
+    const ProcessResult result = WaitForProgramEnd();
+    EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ(std::string(kBanner) + "Analyse du fichier image  : " + picturePath_ + "...\n" +
+                  "Analyse du fichier masque : " + maskPath_ + "...\n" + "Analyse terminee.\n",
+              result.standardOutput);
+    EXPECT_EQ("", result.standardError);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowKeys, QuitKeyTest, ::testing::Values(KeySym(XK_q), KeySym(XK_Q)),
+                         [](const ::testing::TestParamInfo<KeySym>& info) {
+                             return info.param == XK_q ? "LowerCaseQ" : "UpperCaseQ";
+                         });
+
+}  // namespace
