@@ -1,0 +1,289 @@
+// The real window under a flood of input, the way a hasty person or a
+// misbehaving desktop sends it: thousands of pointer movements while buttons
+// are held, presses and releases in every order, hundreds of key presses and
+// a storm of resizes down to a single pixel. The program must stay alive
+// through all of it and keep up: at checkpoints inside the flood the window
+// shows what the last event asked for. Afterwards it still answers a drag,
+// ends with status 0 on q, and prints nothing beyond its loading messages and
+// nothing at all on standard error.
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+#include "tests/window/x_driver.h"
+#include "tools/bitmap_writer.h"
+
+namespace {
+
+const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
+const std::string kLoadingMessages =
+    " ------------------------------------------\n"
+    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
+    " ------------------------------------------\n\n";
+
+constexpr int kWindowSide = 500;         // pixels, the window's starting size
+constexpr int kCentre = kWindowSide / 2;
+constexpr int kLoopReach = 150;          // pixels from the centre; 270 degrees, short of the reset at 360
+constexpr int kMotionsPerLoop = 150;
+constexpr int kMotionsPerSingleDrag = 400;
+constexpr int kClicks = 120;
+constexpr int kKeyRounds = 150;          // each types + + -, then as many - follow
+constexpr int kResizeBursts = 100;
+constexpr int kTimeoutMs = 10000;        // for anything the program must do
+
+constexpr unsigned kLeft = 1;
+constexpr unsigned kMiddle = 2;
+constexpr unsigned kRight = 3;
+
+// Share of the window that is not black.
+double LitShare(const xdriver::Frame& frame)
+{
+    std::size_t lit = 0;
+    for (const xdriver::Pixel& pixel : frame.pixels) {
+        lit += (pixel.red | pixel.green | pixel.blue) != 0;
+    }
+    return frame.pixels.empty() ? 0.0 : double(lit) / double(frame.pixels.size());
+}
+
+// Share of the window where two frames differ visibly.
+double ChangedShare(const xdriver::Frame& a, const xdriver::Frame& b)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) {
+        return 1.0;
+    }
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const xdriver::Pixel& p = a.pixels[i];
+        const xdriver::Pixel& q = b.pixels[i];
+        changed += std::abs(p.red - q.red) > 8 || std::abs(p.green - q.green) > 8 || std::abs(p.blue - q.blue) > 8;
+    }
+    return double(changed) / double(a.pixels.size());
+}
+
+class WindowStressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display_ = xdriver::OpenDisplay();
+        ASSERT_NE(nullptr, display_) << "no X display; run under tools/with-xvfb.sh";
+    }
+
+    void TearDown() override
+    {
+        if (running_) {
+            WaitForExit(program_, 0);  // kills it
+        }
+        xdriver::CloseDisplay(display_);
+    }
+
+    // A picture in full colour and a flat mask with one raised square, so a
+    // face-on view fills the window and + and - have something to raise.
+    // The first frame is kept as the face-on view to come back to.
+    void Launch()
+    {
+        const std::string picture = files_.File("picture.bmp");
+        const std::string mask = files_.File("mask.bmp");
+        ASSERT_TRUE(WriteFileBytes(picture, BitmapBytes(BitmapHeader(), [](int column, int row) {
+            return Rgb{std::uint8_t(column), std::uint8_t(row), 200};
+        })));
+        ASSERT_TRUE(WriteFileBytes(mask, BitmapBytes(BitmapHeader(), [](int column, int row) {
+            const bool raised = column >= 64 && column < 192 && row >= 64 && row < 192;
+            return raised ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        })));
+        expectedOutput_ = kLoadingMessages + "Analyse du fichier image  : " + picture + "...\n" +
+                          "Analyse du fichier masque : " + mask + "...\n" + "Analyse terminee.\n";
+        ASSERT_TRUE(StartProcess(ORVANE2_PROGRAM, {picture, mask}, program_));
+        running_ = true;
+        window_ = xdriver::FindWindowByTitle(display_, kWindowTitle, kTimeoutMs);
+        ASSERT_NE(Window(0), window_) << "no window titled " << kWindowTitle;
+        ASSERT_TRUE(xdriver::MoveWindow(display_, window_, 50, 50, kTimeoutMs));
+        xdriver::Sync(display_);
+        ASSERT_TRUE(xdriver::WaitForFrame(
+            display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) > 0.9; }, kTimeoutMs,
+            &faceOn_))
+            << "the first frame does not fill the window; lit share " << LitShare(faceOn_);
+        ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre, kCentre));
+        xdriver::FocusWindow(display_, window_);
+    }
+
+    // Fails at once, with what the program left behind, when it has ended.
+    void ExpectAlive(const char* after)
+    {
+        CollectOutput(program_);
+        if (!IsRunning(program_)) {
+            const ProcessResult result = WaitForExit(program_, 0);
+            running_ = false;
+            FAIL() << "the program ended after " << after << ": status " << result.exitStatus << ", signal "
+                   << result.terminatingSignal << ", standard error:\n"
+                   << result.standardError;
+        }
+    }
+
+    // Waits until the window shows the first frame again, give or take the
+    // rounding that thousands of small turns leave behind.
+    void ExpectFaceOn(const char* when)
+    {
+        xdriver::Sync(display_);
+        xdriver::Frame last;
+        const xdriver::Frame& faceOn = faceOn_;
+        EXPECT_TRUE(xdriver::WaitForFrame(
+            display_, window_, [&faceOn](const xdriver::Frame& frame) { return ChangedShare(faceOn, frame) < 0.01; },
+            kTimeoutMs, &last))
+            << when << ": not the first frame again; changed share " << ChangedShare(faceOn_, last);
+    }
+
+    // Waits until the grid is seen edge-on: hardly anything lit.
+    void ExpectEdgeOn(const char* when)
+    {
+        xdriver::Sync(display_);
+        xdriver::Frame last;
+        EXPECT_TRUE(xdriver::WaitForFrame(
+            display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) < 0.1; }, kTimeoutMs, &last))
+            << when << ": the grid is not edge-on; lit share " << LitShare(last);
+    }
+
+    // A figure of eight through the centre, ending where it started, so the
+    // turn or move it makes while a button is held adds up to nothing.
+    void Loop(int motions)
+    {
+        const double kTwoPi = 2 * std::acos(-1.0);
+        for (int step = 1; step <= motions; ++step) {
+            const double angle = kTwoPi * step / motions;
+            const int x = kCentre + int(std::lround(kLoopReach * std::sin(angle)));
+            const int y = kCentre + int(std::lround(kLoopReach * std::sin(2 * angle) / 2));
+            ASSERT_TRUE(xdriver::MovePointer(display_, window_, x, y)) << "the window is gone";
+        }
+    }
+
+    void Type(KeySym keysym, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(xdriver::TypeKey(display_, keysym)) << "no key for keysym " << keysym;
+        }
+    }
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    RunningProcess program_;
+    bool running_ = false;
+    std::string expectedOutput_;
+    xdriver::Frame faceOn_;
+
+private:
+    TempDir files_;
+};
+
+TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+
+    // Single-button drags. At the end of the left one, fifty pixels to the
+    // right turn the grid edge-on and back: the program kept up.
+    for (unsigned button : {kLeft, kRight, kMiddle}) {
+        xdriver::PressButton(display_, button);
+        ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerSingleDrag));
+        if (button == kLeft) {
+            ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre + 50, kCentre));
+            ExpectEdgeOn("fifty pixels right at the end of a long drag");
+            ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre, kCentre));
+            ExpectFaceOn("back at the drag's start");
+        }
+        xdriver::ReleaseButton(display_, button);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAlive("single-button drags"));
+
+    // Both buttons held, pressed and released in every order, moving in
+    // between and after.
+    const struct {
+        unsigned firstDown, secondDown, firstUp, secondUp;
+    } orders[] = {
+        {kLeft, kRight, kLeft, kRight},
+        {kLeft, kRight, kRight, kLeft},
+        {kRight, kLeft, kLeft, kRight},
+        {kRight, kLeft, kRight, kLeft},
+    };
+    for (const auto& order : orders) {
+        xdriver::PressButton(display_, order.firstDown);
+        ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerLoop));
+        xdriver::PressButton(display_, order.secondDown);
+        ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerLoop));
+        xdriver::ReleaseButton(display_, order.firstUp);
+        ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerLoop));
+        xdriver::ReleaseButton(display_, order.secondUp);
+        ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerLoop));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAlive("two-button drags"));
+
+    // Clicks without movement, every button in turn, and the wheel.
+    for (int i = 0; i < kClicks; ++i) {
+        const unsigned button = unsigned(1 + i % 5);
+        xdriver::PressButton(display_, button);
+        xdriver::ReleaseButton(display_, button);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAlive("clicks"));
+
+    ExpectFaceOn("after the drags and clicks");
+
+    // Hundreds of + and -: the square rises far, then comes down as far as
+    // it went up. Keys the program ignores change nothing.
+    for (int i = 0; i < kKeyRounds; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Type(XK_plus, 2));
+        ASSERT_NO_FATAL_FAILURE(Type(XK_minus, 1));
+    }
+    {
+        xdriver::Sync(display_);
+        xdriver::Frame last;
+        const xdriver::Frame& faceOn = faceOn_;
+        EXPECT_TRUE(xdriver::WaitForFrame(
+            display_, window_, [&faceOn](const xdriver::Frame& frame) { return ChangedShare(faceOn, frame) > 0.05; },
+            kTimeoutMs, &last))
+            << "the raised square did not rise; changed share " << ChangedShare(faceOn_, last);
+    }
+    ASSERT_NO_FATAL_FAILURE(Type(XK_minus, kKeyRounds));
+    for (KeySym ignored : {XK_a, XK_space, XK_Escape, XK_Return, XK_Tab, XK_F1, XK_Left}) {
+        ASSERT_NO_FATAL_FAILURE(Type(ignored, 5));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAlive("key presses"));
+    ExpectFaceOn("after as many - as +");
+
+    // Resizes down to one pixel and back, each waited for, then a burst the
+    // program sees only the end of.
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {2, 2}, {1, 500}, {500, 1}, {3, 7}, {1, 1}, {1100, 900}, {640, 480}, {1, 1}, {500, 500}};
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& size : sizes) {
+            ASSERT_TRUE(xdriver::ResizeWindow(display_, window_, size.width, size.height, kTimeoutMs))
+                << size.width << " x " << size.height;
+        }
+    }
+    for (int i = 0; i < kResizeBursts; ++i) {
+        const int side = i % 2 == 0 ? 1 : 1 + 7 * i;
+        xdriver::ResizeWindow(display_, window_, side, side, 0);  // not waited for
+    }
+    ASSERT_TRUE(xdriver::ResizeWindow(display_, window_, kWindowSide, kWindowSide, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(ExpectAlive("resizes"));
+
+    // Back at its first size the window shows its first frame, and a new
+    // drag fifty pixels to the right still turns the grid edge-on.
+    ExpectFaceOn("after the resizes");
+    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, kCentre, kCentre, kCentre + 50, kCentre, 10));
+    ExpectEdgeOn("a drag after the flood");
+
+    ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
+    const ProcessResult result = WaitForExit(program_, kTimeoutMs);
+    running_ = false;
+    EXPECT_EQ(0, result.terminatingSignal) << "still running after q, or killed";
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ(expectedOutput_, result.standardOutput);
+    EXPECT_EQ("", result.standardError);
+}
+
+}  // namespace
