@@ -10,13 +10,7 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DORVANE2_SANITIZE=ON \
-  -DORVANE2_BUILD_FUZZ=ON \
-  -DORVANE2_BUILD_TESTS=OFF
+tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
 cmake --build "$build_dir" -j "$jobs" --target reader_fuzzer make_corpus
 
 # Fresh seeds and an empty working corpus on every run, so each run starts

@@ -11,12 +11,7 @@ cd "$(dirname "$0")/.."
 build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DORVANE2_SANITIZE=ON \
-  -DORVANE2_BUILD_TESTS=ON
+tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_TESTS=ON
 cmake --build "$build_dir" -j "$jobs"
 
 reports="$PWD/$build_dir/sanitizer-reports"
