@@ -31,7 +31,7 @@ all: build
 
 build:
 	@tools/require-packages.sh $(PACKAGES)/build.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -40,7 +40,7 @@ run: build
 
 test:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -54,7 +54,7 @@ bench:
 
 screenshot:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	@$(WRITE_SAMPLE)
 	tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
