@@ -7,18 +7,14 @@
 // tools/screenshot.sh runs it under a private Xvfb and turns the PPM into
 // docs/screenshot.png.
 #include <X11/keysym.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "tests/support/subprocess.h"
 #include "tests/window/x_driver.h"
-
-extern char** environ;
 
 namespace {
 
@@ -136,9 +132,8 @@ int main(int argc, char** argv)
         std::fputs("take_screenshot: no X display (run it through tools/with-xvfb.sh)\n", stderr);
         return 1;
     }
-    char* programArguments[] = {argv[1], argv[2], argv[3], nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[1], nullptr, nullptr, programArguments, environ) != 0) {
+    RunningProcess program;
+    if (!StartProcess(argv[1], {argv[2], argv[3]}, program)) {
         std::fprintf(stderr, "take_screenshot: cannot start %s\n", argv[1]);
         return 1;
     }
@@ -146,18 +141,12 @@ int main(int argc, char** argv)
     const Window window = xdriver::FindWindowByTitle(display, kWindowTitle, kTimeoutMs);
     bool shot = window != None ? Shoot(display, window, frame) : Fail("the window never appeared");
 
-    // Quit the way a person does, and make sure the program is gone.
+    // Quit the way a person does; a program still running after that is killed.
     if (window != None) {
         xdriver::TypeKey(display, XK_q);
         xdriver::Sync(display);
     }
-    int status = 0;
-    for (int waited = 0; waited < kTimeoutMs && waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (WaitForExit(program, kTimeoutMs).exitStatus != 0) {
         shot = Fail("q did not end the program");
     }
     xdriver::CloseDisplay(display);

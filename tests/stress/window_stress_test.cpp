@@ -15,18 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/subprocess.h"
-#include "tests/support/temp_dir.h"
-#include "tests/window/x_driver.h"
-#include "tools/bitmap_writer.h"
+#include "tests/window/viewer_window.h"
 
 namespace {
-
-const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
-const std::string kLoadingMessages =
-    " ------------------------------------------\n"
-    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
-    " ------------------------------------------\n\n";
 
 constexpr int kWindowSide = 500;         // pixels, the window's starting size
 constexpr int kCentre = kWindowSide / 2;
@@ -67,59 +58,26 @@ double ChangedShare(const xdriver::Frame& a, const xdriver::Frame& b)
     return double(changed) / double(a.pixels.size());
 }
 
-class WindowStressTest : public ::testing::Test {
+class WindowStressTest : public ViewerWindowTest {
 protected:
-    void SetUp() override
-    {
-        display_ = xdriver::OpenDisplay();
-        ASSERT_NE(nullptr, display_) << "no X display; run under tools/with-xvfb.sh";
-    }
-
-    void TearDown() override
-    {
-        if (running_) {
-            WaitForExit(program_, 0);  // kills it
-        }
-        xdriver::CloseDisplay(display_);
-    }
-
-    // A picture in full colour and a flat mask with one raised square, so a
+    // The fixture's picture over a flat mask with one raised square, so a
     // face-on view fills the window and + and - have something to raise.
     // The first frame is kept as the face-on view to come back to.
     void Launch()
     {
-        const std::string picture = files_.File("picture.bmp");
-        const std::string mask = files_.File("mask.bmp");
-        ASSERT_TRUE(WriteFileBytes(picture, BitmapBytes(BitmapHeader(), [](int column, int row) {
-            return Rgb{std::uint8_t(column), std::uint8_t(row), 200};
-        })));
-        ASSERT_TRUE(WriteFileBytes(mask, BitmapBytes(BitmapHeader(), [](int column, int row) {
-            const bool raised = column >= 64 && column < 192 && row >= 64 && row < 192;
-            return raised ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-        })));
-        expectedOutput_ = kLoadingMessages + "Analyse du fichier image  : " + picture + "...\n" +
-                          "Analyse du fichier masque : " + mask + "...\n" + "Analyse terminee.\n";
-        ASSERT_TRUE(StartProcess(ORVANE2_PROGRAM, {picture, mask}, program_));
-        running_ = true;
-        window_ = xdriver::FindWindowByTitle(display_, kWindowTitle, kTimeoutMs);
-        ASSERT_NE(Window(0), window_) << "no window titled " << kWindowTitle;
-        ASSERT_TRUE(xdriver::MoveWindow(display_, window_, 50, 50, kTimeoutMs));
-        xdriver::Sync(display_);
+        ASSERT_NO_FATAL_FAILURE(ViewerWindowTest::Launch(Terrace{64, 191, 1.0}));
         ASSERT_TRUE(xdriver::WaitForFrame(
             display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) > 0.9; }, kTimeoutMs,
             &faceOn_))
             << "the first frame does not fill the window; lit share " << LitShare(faceOn_);
-        ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre, kCentre));
-        xdriver::FocusWindow(display_, window_);
+        ASSERT_NO_FATAL_FAILURE(PointAtWindow());
     }
 
     // Fails at once, with what the program left behind, when it has ended.
     void ExpectAlive(const char* after)
     {
-        CollectOutput(program_);
-        if (!IsRunning(program_)) {
-            const ProcessResult result = WaitForExit(program_, 0);
-            running_ = false;
+        if (!ProgramRunning()) {
+            const ProcessResult result = WaitForProgramEnd();
             FAIL() << "the program ended after " << after << ": status " << result.exitStatus << ", signal "
                    << result.terminatingSignal << ", standard error:\n"
                    << result.standardError;
@@ -162,22 +120,7 @@ protected:
         }
     }
 
-    void Type(KeySym keysym, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(xdriver::TypeKey(display_, keysym)) << "no key for keysym " << keysym;
-        }
-    }
-
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    RunningProcess program_;
-    bool running_ = false;
-    std::string expectedOutput_;
     xdriver::Frame faceOn_;
-
-private:
-    TempDir files_;
 };
 
 TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
@@ -278,11 +221,10 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     ExpectEdgeOn("a drag after the flood");
 
     ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
-    const ProcessResult result = WaitForExit(program_, kTimeoutMs);
-    running_ = false;
+    const ProcessResult result = WaitForProgramEnd();
     EXPECT_EQ(0, result.terminatingSignal) << "still running after q, or killed";
     EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(expectedOutput_, result.standardOutput);
+    EXPECT_EQ(LoadingOutput(), result.standardOutput);
     EXPECT_EQ("", result.standardError);
 }
 

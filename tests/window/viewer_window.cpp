@@ -12,6 +12,11 @@ constexpr int kExitTimeoutMs = 5000;
 constexpr int kPlacedX = 50;            // root coordinates of the window once moved
 constexpr int kPlacedY = 50;
 
+const char kBanner[] =
+    " ------------------------------------------\n"
+    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
+    " ------------------------------------------\n\n";
+
 Rgb CellColour(int column, int row)
 {
     return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
@@ -95,9 +100,21 @@ void ViewerWindowTest::Type(KeySym keysym, int count)
     }
 }
 
+bool ViewerWindowTest::ProgramRunning()
+{
+    CollectOutput(program_);
+    return IsRunning(program_);
+}
+
 ProcessResult ViewerWindowTest::WaitForProgramEnd()
 {
     const ProcessResult result = WaitForExit(program_, kExitTimeoutMs);
     programEnded_ = true;
     return result;
+}
+
+std::string ViewerWindowTest::LoadingOutput() const
+{
+    return std::string(kBanner) + "Analyse du fichier image  : " + picturePath_ + "...\n" +
+           "Analyse du fichier masque : " + maskPath_ + "...\n" + "Analyse terminee.\n";
 }

@@ -36,8 +36,15 @@ protected:
     // Presses the key that yields `keysym` `count` times.
     void Type(KeySym keysym, int count);
 
+    // True while the program runs; gathers what it has printed so far.
+    bool ProgramRunning();
+
     // Waits for the program to end after q or Q.
     ProcessResult WaitForProgramEnd();
+
+    // Everything a successful load prints: the banner, both analysis lines
+    // with this test's paths, and the verdict.
+    std::string LoadingOutput() const;
 
     Display* display_ = nullptr;
     Window window_ = 0;

@@ -8,11 +8,6 @@
 
 namespace {
 
-const char kBanner[] =
-    " ------------------------------------------\n"
-    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
-    " ------------------------------------------\n\n";
-
 class QuitKeyTest : public ViewerWindowTest, public ::testing::WithParamInterface<KeySym> {};
 
 TEST_P(QuitKeyTest, EndsWithStatusZeroAndTheLoadingMessages)
@@ -23,9 +18,7 @@ TEST_P(QuitKeyTest, EndsWithStatusZeroAndTheLoadingMessages)
     const ProcessResult result = WaitForProgramEnd();
     EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
     EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(std::string(kBanner) + "Analyse du fichier image  : " + picturePath_ + "...\n" +
-                  "Analyse du fichier masque : " + maskPath_ + "...\n" + "Analyse terminee.\n",
-              result.standardOutput);
+    EXPECT_EQ(LoadingOutput(), result.standardOutput);
     EXPECT_EQ("", result.standardError);
 }
 
