@@ -26,6 +26,6 @@ int main(int argc, char** argv)
     }
 
     // Viewing phase: the window and its event loop, which normally never return.
-    StartViewer(argc, argv);
+    StartViewer(argv[0]);
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "bench/figures.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
-#include "tests/window/x_driver.h"
+#include "testkit/x_driver.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
 

@@ -23,7 +23,7 @@
 #include "bench/startup_colour.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
-#include "tests/window/x_driver.h"
+#include "testkit/x_driver.h"
 
 extern char** environ;
 

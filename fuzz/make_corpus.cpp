@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/pair_input.h"
-#include "tools/bitmap_writer.h"
+#include "testkit/bitmap_writer.h"
 
 namespace {
 

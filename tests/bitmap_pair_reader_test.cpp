@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "tools/bitmap_writer.h"
+#include "testkit/bitmap_writer.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/subprocess.h"
+#include "testkit/subprocess.h"
 #include "tests/support/temp_dir.h"
-#include "tools/bitmap_writer.h"
+#include "testkit/bitmap_writer.h"
 
 namespace {
 

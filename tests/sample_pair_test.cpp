@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "relief/bitmap_pair_reader.h"
-#include "tests/support/subprocess.h"
+#include "testkit/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

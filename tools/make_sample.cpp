@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/bitmap_writer.h"
+#include "testkit/bitmap_writer.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/subprocess.h"
-#include "tests/window/x_driver.h"
+#include "testkit/subprocess.h"
+#include "testkit/x_driver.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 // Opens the window, registers the handlers and enters the toolkit's event
 // loop, which does not return in the toolkit's usual configuration.
-void StartViewer(int& argc, char** argv);
+void StartViewer(char* programName);
 
 void InitGlState();
 void OnDisplay();

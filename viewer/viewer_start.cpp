@@ -18,9 +18,13 @@ void InitGlState()
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
-void StartViewer(int& argc, char** argv)
+void StartViewer(char* programName)
 {
-    glutInit(&argc, argv);
+    // The toolkit is given the program's name alone: the two paths are file
+    // names, never toolkit options such as -display or -iconic.
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {programName, nullptr};
+    glutInit(&toolkitArgc, toolkitArgv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(viewState.windowWidth, viewState.windowHeight);
     glutCreateWindow(kWindowTitle);

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tests/window/x_driver.h"
+#include "testkit/x_driver.h"
 
 struct CameraView {
     double rotX = 0.0;          // degrees, as the left drag sets them

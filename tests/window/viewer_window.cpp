@@ -1,6 +1,6 @@
 #include "tests/window/viewer_window.h"
 
-#include "tools/bitmap_writer.h"
+#include "testkit/bitmap_writer.h"
 
 const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
 

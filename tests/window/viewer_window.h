@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/subprocess.h"
+#include "testkit/subprocess.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/camera_model.h"
-#include "tests/window/x_driver.h"
+#include "testkit/x_driver.h"
 
 extern const char kWindowTitle[];
 

@@ -1,4 +1,4 @@
-#include "tests/window/x_driver.h"
+#include "testkit/x_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
