@@ -16,6 +16,9 @@ SAMPLE_IMAGE = $(SAMPLE_DIR)/island.bmp
 SAMPLE_MASK = $(SAMPLE_DIR)/island_mask.bmp
 IMAGE ?= $(SAMPLE_IMAGE)
 MASK ?= $(SAMPLE_MASK)
+# Handed to the recipe through the environment, so that a path reaches the
+# program as given: spaces, quotes and other shell characters included.
+export IMAGE MASK
 
 # The sample relief, written by the project's own tool when it is missing or
 # older than the tool.
@@ -36,7 +39,7 @@ build:
 
 run: build
 	@$(WRITE_SAMPLE)
-	$(BUILD_DIR)/ORVANE2 $(IMAGE) $(MASK)
+	$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
 
 test:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt

@@ -42,6 +42,17 @@ void ViewerWindowTest::TearDown()
 
 void ViewerWindowTest::Launch(const Terrace& terrace)
 {
+    ASSERT_NO_FATAL_FAILURE(WriteFixture(terrace));
+    ASSERT_NO_FATAL_FAILURE(LaunchWith(ORVANE2_PROGRAM, {picturePath_, maskPath_}));
+}
+
+std::string ViewerWindowTest::ProgramPath()
+{
+    return ORVANE2_PROGRAM;
+}
+
+void ViewerWindowTest::WriteFixture(const Terrace& terrace)
+{
     terrace_ = terrace;
     picturePath_ = files_.File("picture.bmp");
     maskPath_ = files_.File("mask.bmp");
@@ -53,8 +64,12 @@ void ViewerWindowTest::Launch(const Terrace& terrace)
         return Rgb{level, level, level};
     };
     ASSERT_TRUE(WriteFileBytes(maskPath_, BitmapBytes(BitmapHeader(), height)));
+}
 
-    ASSERT_TRUE(StartProcess(ORVANE2_PROGRAM, {picturePath_, maskPath_}, program_));
+void ViewerWindowTest::LaunchWith(const std::string& program, const std::vector<std::string>& arguments)
+{
+    program_ = RunningProcess();
+    ASSERT_TRUE(StartProcess(program, arguments, program_));
     programEnded_ = false;
     window_ = xdriver::FindWindowByTitle(display_, kWindowTitle, kStartTimeoutMs);
     if (window_ == 0) {
@@ -115,6 +130,11 @@ ProcessResult ViewerWindowTest::WaitForProgramEnd()
 
 std::string ViewerWindowTest::LoadingOutput() const
 {
-    return std::string(kBanner) + "Analyse du fichier image  : " + picturePath_ + "...\n" +
-           "Analyse du fichier masque : " + maskPath_ + "...\n" + "Analyse terminee.\n";
+    return LoadingOutput(picturePath_, maskPath_);
+}
+
+std::string ViewerWindowTest::LoadingOutput(const std::string& imageName, const std::string& maskName) const
+{
+    return std::string(kBanner) + "Analyse du fichier image  : " + imageName + "...\n" +
+           "Analyse du fichier masque : " + maskName + "...\n" + "Analyse terminee.\n";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,16 @@ protected:
     // and waits for its first frame. Use with ASSERT_NO_FATAL_FAILURE.
     void Launch(const Terrace& terrace = Terrace());
 
+    // The two halves of Launch: write the fixture pair to picturePath_ and
+    // maskPath_, then start `program` with `arguments` (which must run the
+    // viewer on that pair, through a shell for instance) and wait for the
+    // window's first frame.
+    void WriteFixture(const Terrace& terrace = Terrace());
+    void LaunchWith(const std::string& program, const std::vector<std::string>& arguments);
+
+    // The viewer under test.
+    static std::string ProgramPath();
+
     // Waits until the window shows what the camera model puts there for
     // `view`; fails with the disagreements of the last frame otherwise.
     void ExpectView(const CameraView& view);
@@ -45,6 +56,7 @@ protected:
     // Everything a successful load prints: the banner, both analysis lines
     // with this test's paths, and the verdict.
     std::string LoadingOutput() const;
+    std::string LoadingOutput(const std::string& imageName, const std::string& maskName) const;
 
     Display* display_ = nullptr;
     Window window_ = 0;

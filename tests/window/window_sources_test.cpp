@@ -1,0 +1,133 @@
+// Where the pair comes from does not change what the window shows: pipes
+// handed on by a shell, ImageMagick writing straight into the viewer, and
+// files whose names look like toolkit options.
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/window/viewer_window.h"
+
+namespace {
+
+// A raised square, so that the mask's way in is seen as well as the picture's.
+const Terrace kSquare{60, 140, 1.0};
+constexpr int kPlusPresses = 4;
+
+class WindowSourcesTest : public ViewerWindowTest {
+protected:
+    // Raises the relief, checks the view against the camera and returns it.
+    xdriver::Frame RaisedFrame()
+    {
+        xdriver::Frame frame;
+        PointAtWindow();
+        Type(XK_plus, kPlusPresses);
+        CameraView raised;
+        raised.reliefFactor = 0.5 * kPlusPresses;
+        ExpectView(raised);
+        EXPECT_TRUE(xdriver::GrabWindow(display_, window_, frame));
+        return frame;
+    }
+
+    // Quits with q; the program must end as it does when given files.
+    // `names` is a pattern for the two paths the program was given.
+    void QuitAndExpectLoaded(const std::string& names)
+    {
+        ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
+        const ProcessResult result = WaitForProgramEnd();
+        EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
+        EXPECT_EQ(0, result.exitStatus);
+        EXPECT_EQ("", result.standardError);
+        std::smatch given;
+        const std::regex analysis("image  : (" + names + ")\\.\\.\\.\\nAnalyse du fichier masque : (" + names +
+                                  ")\\.\\.\\.\\n");
+        ASSERT_TRUE(std::regex_search(result.standardOutput, given, analysis)) << result.standardOutput;
+        EXPECT_EQ(LoadingOutput(given[1], given[2]), result.standardOutput);
+    }
+};
+
+int DifferentPixels(const xdriver::Frame& a, const xdriver::Frame& b)
+{
+    if (a.width != b.width || a.height != b.height) {
+        return -1;
+    }
+    int different = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const xdriver::Pixel& p = a.pixels[i];
+        const xdriver::Pixel& q = b.pixels[i];
+        different += p.red != q.red || p.green != q.green || p.blue != q.blue;
+    }
+    return different;
+}
+
+struct ShellLine {
+    const char* name;
+    const char* script;  // $0 the program, $1 the picture, $2 the mask
+};
+
+class PipedPairTest : public WindowSourcesTest, public ::testing::WithParamInterface<ShellLine> {};
+
+TEST_P(PipedPairTest, ShowsWhatItsFilesShow)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch(kSquare));
+    const xdriver::Frame fromFiles = RaisedFrame();
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(".*"));
+
+    // The program is exec'd, so the process watched is the viewer itself.
+    ASSERT_NO_FATAL_FAILURE(
+        LaunchWith("/bin/bash", {"-c", GetParam().script, ProgramPath(), picturePath_, maskPath_}));
+    const xdriver::Frame fromPipes = RaisedFrame();
+    EXPECT_EQ(0, DifferentPixels(fromFiles, fromPipes)) << "pixels that differ (-1: the sizes differ)";
+    QuitAndExpectLoaded("/dev/[a-z0-9/]+");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, PipedPairTest,
+    ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")"},
+                      ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")"}),
+    [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
+
+// The README's line, with ImageMagick's converter writing each bitmap into
+// a pipe: the window shows the picture the converter was given.
+TEST_F(WindowSourcesTest, ShowsWhatImageMagickWritesIntoIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteFixture(kSquare));
+    const std::string photo = picturePath_ + ".png";
+    const std::string heights = maskPath_ + ".png";
+    for (const auto& [from, to] : {std::pair{picturePath_, photo}, std::pair{maskPath_, heights}}) {
+        const ProcessResult made = RunProcess(CONVERT_PROGRAM, {from, to});
+        ASSERT_EQ(0, made.exitStatus) << made.standardError;
+    }
+    const char line[] =
+        "exec \"$0\" <(\"$3\" \"$1\" -resize 256x256! -type TrueColor bmp:-) \\\n"
+        "           <(\"$3\" \"$2\" -resize 256x256! -type TrueColor bmp:-)";
+    ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ProgramPath(), photo, heights, CONVERT_PROGRAM}));
+    ExpectView(CameraView());
+    RaisedFrame();
+    QuitAndExpectLoaded("/dev/fd/[0-9]+");
+}
+
+// Two valid bitmaps named like the toolkit's own options are loaded and
+// shown in the usual window on the usual display.
+TEST_F(WindowSourcesTest, TakesFilesNamedLikeToolkitOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteFixture());
+    const std::string folder = std::filesystem::path(picturePath_).parent_path();
+    std::filesystem::copy_file(picturePath_, folder + "/-display");
+    std::filesystem::copy_file(maskPath_, folder + "/:99");
+    ASSERT_NO_FATAL_FAILURE(
+        LaunchWith("/bin/bash", {"-c", "cd \"$1\" && exec \"$0\" -display :99", ProgramPath(), folder}));
+    ExpectView(CameraView());
+    xdriver::Geometry geometry;
+    ASSERT_TRUE(xdriver::GetGeometry(display_, window_, geometry));
+    EXPECT_EQ(500, geometry.width);
+    EXPECT_EQ(500, geometry.height);
+    PointAtWindow();
+    QuitAndExpectLoaded("-display|:99");
+}
+
+}  // namespace
