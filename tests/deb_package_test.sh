@@ -10,7 +10,7 @@ set -euo pipefail
 
 cpack=$1
 build_dir=$2
-work=$3
+work=$(realpath -m "$3")
 
 fail() { echo "FAIL: $*"; failed=1; }
 failed=0
@@ -106,13 +106,17 @@ done
 
 # The installed program accepts the installed sample; without a display the
 # toolkit then stops it, which is all that can be seen without a window.
-output=$(cd / && env -u DISPLAY "$root/usr/bin/ORVANE2" \
-  "$root/usr/share/orvane2/island.bmp" "$root/usr/share/orvane2/island_mask.bmp" 2>/dev/null) || true
-case "$output" in
-  *"Analyse terminee.") ;;
-  *) fail "installed program on the installed sample printed:
-$output" ;;
-esac
+sample=/usr/share/orvane2
+output=$(cd / && env -u DISPLAY "$root/usr/bin/ORVANE2" "$root$sample/island.bmp" "$root$sample/island_mask.bmp" 2>/dev/null) || true
+expected=" ------------------------------------------
+ ORVANE V2.0 - Visualiseur de reliefs en 3D
+ ------------------------------------------
+
+Analyse du fichier image  : $root$sample/island.bmp...
+Analyse du fichier masque : $root$sample/island_mask.bmp...
+Analyse terminee."
+[ "$output" = "$expected" ] || fail "installed program on the installed sample printed:
+$output"
 
 # No error from lintian, and no warning beyond the one kept on purpose: the
 # package closes no Debian bug, as it is not uploaded to Debian.
