@@ -75,6 +75,8 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 
 # Each library the program needs belongs to a package that Depends names.
 depends=$(field Depends)
+# One package name a line, without versions or alternatives' bars.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
 for library in $(readelf -d "$root/usr/bin/ORVANE2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64|64bit/ { print $NF; exit }')
   [ -n "$path" ] || path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
@@ -86,8 +88,7 @@ for library in $(readelf -d "$root/usr/bin/ORVANE2" | sed -n 's/.*(NEEDED).*\[\(
     done
   done
   [ -n "$owner" ] || { fail "no package owns $library ($path)"; continue; }
-  # A name counts only whole: "libglu1-mesa" does not cover "libglu1".
-  grep -Eq "(^|[ ,|])$owner( |,|$)" <<<"$depends" ||
+  grep -Fxq "$owner" <<<"$depends_names" ||
     fail "Depends ($depends) does not name $owner, which holds $library"
 done
 
