@@ -8,6 +8,7 @@
 #   make sanitize     build with clang's address and undefined-behaviour
 #                     checks and run every test on that build
 #   make fuzz         fuzz the bitmap reader for FUZZ_SECONDS (default 60)
+#   make deb          write the Debian package to dist/
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -28,7 +29,7 @@ WRITE_SAMPLE = [ $(SAMPLE_IMAGE) -nt $(SAMPLE_TOOL) ] && [ $(SAMPLE_MASK) -nt $(
 
 PACKAGES = tools/packages
 
-.PHONY: all build run test bench screenshot sanitize fuzz
+.PHONY: all build run test bench screenshot sanitize fuzz deb
 
 all: build
 
@@ -69,3 +70,19 @@ sanitize:
 fuzz:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
 	JOBS=$(JOBS) tools/fuzz.sh
+
+# The Debian package, compiled with Debian's own hardening flags in a build
+# directory of its own, then judged by lintian.
+DEB_BUILD_DIR = build-deb
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/deb.txt
+	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	rm -f $(DEB_BUILD_DIR)/package/*.deb
+	cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/package
+	mkdir -p dist
+	cp $(DEB_BUILD_DIR)/package/*.deb dist/
+	lintian dist/orvane2_*.deb

@@ -1,5 +1,6 @@
-# What `cmake --install` gives a person: the program in bin/ and its manual
-# page in share/man/man1/, nothing else, and the installed program runs.
+# What `cmake --install` gives a person: the program in bin/, its compressed
+# manual page in share/man/man1/ and the sample island in share/orvane2/,
+# nothing else, and the installed program runs.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_layout_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -11,7 +12,7 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected "bin/ORVANE2;share/man/man1/ORVANE2.1")
+set(expected "bin/ORVANE2;share/man/man1/ORVANE2.1.gz;share/orvane2/island.bmp;share/orvane2/island_mask.bmp")
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
@@ -22,7 +23,7 @@ if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT output MATCHES "Veuillez 
   message(FATAL_ERROR "installed program: status ${status}, output:\n${output}\nerrors:\n${errors}")
 endif()
 
-file(READ "${PREFIX}/share/man/man1/ORVANE2.1" page)
+execute_process(COMMAND gzip -dc "${PREFIX}/share/man/man1/ORVANE2.1.gz" OUTPUT_VARIABLE page)
 if(NOT page MATCHES "^\\.TH ORVANE2 1 ")
   message(FATAL_ERROR "the manual page does not start with its title line")
 endif()

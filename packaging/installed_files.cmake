@@ -1,0 +1,31 @@
+# What is installed beside the program: its manual page, compressed at the
+# highest level as Debian and most other systems keep them, and the sample
+# island that the page's example opens, written by the project's own tool.
+
+find_program(GZIP_PROGRAM gzip)
+if(NOT GZIP_PROGRAM)
+  message(FATAL_ERROR "gzip is needed to compress the manual page")
+endif()
+
+set(ORVANE2_MANUAL_PAGE ${PROJECT_BINARY_DIR}/manual/ORVANE2.1)
+# -n leaves out the name and time stamp, so the same page gives the same bytes.
+add_custom_command(
+  OUTPUT ${ORVANE2_MANUAL_PAGE}.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/ORVANE2.1 ${ORVANE2_MANUAL_PAGE}
+  COMMAND ${GZIP_PROGRAM} -9 -n -f ${ORVANE2_MANUAL_PAGE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/ORVANE2.1
+  VERBATIM)
+
+set(ORVANE2_SAMPLE_DIR ${PROJECT_BINARY_DIR}/installed-sample)
+set(ORVANE2_SAMPLE_FILES ${ORVANE2_SAMPLE_DIR}/island.bmp ${ORVANE2_SAMPLE_DIR}/island_mask.bmp)
+add_custom_command(
+  OUTPUT ${ORVANE2_SAMPLE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE2_SAMPLE_DIR}
+  COMMAND make_sample ${ORVANE2_SAMPLE_FILES}
+  DEPENDS make_sample
+  VERBATIM)
+
+add_custom_target(installed_files ALL DEPENDS ${ORVANE2_MANUAL_PAGE}.gz ${ORVANE2_SAMPLE_FILES})
+
+install(FILES ${ORVANE2_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ORVANE2_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane2)

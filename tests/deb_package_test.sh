@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build and checks what a person
+# gets from it: the files and their modes, the control fields, a Depends that
+# covers every library the program loads, a manual page whose example names
+# installed files, the installed program loading the installed sample, and
+# lintian's verdict.
+#
+#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR
+set -euo pipefail
+
+cpack=$1
+build_dir=$2
+work=$(realpath -m "$3")
+
+fail() { echo "FAIL: $*"; failed=1; }
+failed=0
+
+rm -rf "$work"
+mkdir -p "$work"
+"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+
+arch=$(dpkg --print-architecture)
+deb=$work/orvane2_2.0.0-1_$arch.deb
+[ -f "$deb" ] || { ls "$work"; echo "FAIL: no $deb"; exit 1; }
+
+# Every path with its mode and owner; nothing more, nothing less.
+listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
+expected="drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/ORVANE2
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/orvane2/
+-rw-r--r-- root/root ./usr/share/doc/orvane2/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/orvane2/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/ORVANE2.1.gz
+drwxr-xr-x root/root ./usr/share/orvane2/
+-rw-r--r-- root/root ./usr/share/orvane2/island.bmp
+-rw-r--r-- root/root ./usr/share/orvane2/island_mask.bmp"
+[ "$listing" = "$expected" ] || fail "package contents:
+$listing
+expected:
+$expected"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+check_field() {
+  local value
+  value=$(field "$1")
+  [ "$value" = "$2" ] || fail "$1: '$value', expected '$2'"
+}
+check_field Package orvane2
+check_field Version 2.0.0-1
+check_field Architecture "$arch"
+check_field Section graphics
+check_field Priority optional
+check_field Maintainer "ORVANE2 maintainers <maintainers@users.noreply.c-seed-a48ce228.example>"
+description=$(field Description)
+case "$description" in
+  "3-D relief viewer for a colour picture and a height mask"$'\n'" ORVANE2 turns a colour picture and a height mask, "*) ;;
+  *) fail "Description:
+$description" ;;
+esac
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+# The changelog's latest entry is the version the package carries.
+gzip -dc "$root/usr/share/doc/orvane2/changelog.Debian.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "changelog.Debian.gz names $changelog_version, the package $(field Version)"
+
+# Each library the program needs belongs to a package that Depends names.
+depends=$(field Depends)
+# One package name a line, without versions or alternatives' bars.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
+for library in $(readelf -d "$root/usr/bin/ORVANE2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64|64bit/ { print $NF; exit }')
+  [ -n "$path" ] || path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+  # dpkg knows a file by the path its package gave, with or without /usr.
+  owner=""
+  for candidate in "$path" "$(readlink -f "$path")"; do
+    for known in "$candidate" "${candidate#/usr}" "/usr$candidate"; do
+      [ -n "$owner" ] || owner=$(dpkg -S "$known" 2>/dev/null | head -n 1 | cut -d: -f1 || true)
+    done
+  done
+  [ -n "$owner" ] || { fail "no package owns $library ($path)"; continue; }
+  grep -Fxq "$owner" <<<"$depends_names" ||
+    fail "Depends ($depends) does not name $owner, which holds $library"
+done
+
+# The manual page renders cleanly, and the files its examples open are in
+# the package.
+page=$root/usr/share/man/man1/ORVANE2.1.gz
+man_errors=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man failed: $man_errors"
+[ -z "$man_errors" ] || fail "man warns: $man_errors"
+examples=$(MANWIDTH=80 man -l "$page" 2>/dev/null | sed -n '/^EXAMPLES/,/^[A-Z]/p')
+example_files=$(grep -o '/usr/share/orvane2/[^ ]*' <<<"$examples" || true)
+[ -n "$example_files" ] || fail "EXAMPLES names no installed sample:
+$examples"
+for file in $example_files; do
+  [ -f "$root$file" ] || fail "EXAMPLES names $file, which the package does not hold"
+done
+
+# The installed program accepts the installed sample; without a display the
+# toolkit then stops it, which is all that can be seen without a window.
+sample=/usr/share/orvane2
+output=$(cd / && env -u DISPLAY "$root/usr/bin/ORVANE2" "$root$sample/island.bmp" "$root$sample/island_mask.bmp" 2>/dev/null) || true
+expected=" ------------------------------------------
+ ORVANE V2.0 - Visualiseur de reliefs en 3D
+ ------------------------------------------
+
+Analyse du fichier image  : $root$sample/island.bmp...
+Analyse du fichier masque : $root$sample/island_mask.bmp...
+Analyse terminee."
+[ "$output" = "$expected" ] || fail "installed program on the installed sample printed:
+$output"
+
+# No error from lintian, and no warning beyond the one kept on purpose: the
+# package closes no Debian bug, as it is not uploaded to Debian.
+lintian_status=0
+lintian_output=$(lintian --suppress-tags initial-upload-closes-no-bugs --fail-on error,warning "$deb" 2>&1) ||
+  lintian_status=$?
+[ "$lintian_status" -eq 0 ] || fail "lintian (status $lintian_status):
+$lintian_output"
+
+[ "$failed" -eq 0 ] && rm -rf "$work"
+exit "$failed"
