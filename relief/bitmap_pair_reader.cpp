@@ -1,20 +1,16 @@
 #include "relief/bitmap_pair_reader.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
+
+#include "relief/stream_seams.h"
 
 namespace {
 
 constexpr std::uint32_t kRequiredSide = 256;       // pixels, width and height
 constexpr std::uint32_t kRequiredBitCount = 24;    // bits per pixel, low byte of the field
 constexpr std::uint32_t kUncompressed = 0;         // compression field
-constexpr off_t kSmallestPixelOffset = 54;         // 14-byte file header + 40-byte information header
-constexpr off_t kPixelDataBytes = off_t(kGridCells) * 3;  // rows of 768 bytes carry no fill
-
-// Any offset field plus the pixel bytes must fit, so no seek can overflow.
-static_assert(sizeof(off_t) >= 8, "64-bit file offsets are required");
+constexpr std::uint64_t kSmallestPixelOffset = 54;  // 14-byte file header + 40-byte information header
+constexpr std::uint64_t kPixelDataBytes = std::uint64_t(kGridCells) * 3;  // rows of 768 bytes carry no fill
 
 constexpr double kByteToUnit = 1.0 / 255.0;
 constexpr double kOneThird = 1.0 / 3.0;
@@ -29,7 +25,7 @@ struct HeaderFields {
     {
         std::uint32_t value = 0;
         for (int i = 0; i < bytes && complete; ++i) {
-            int byte = getc_unlocked(file);
+            int byte = ReadByte(file);
             if (byte == EOF) {
                 complete = false;
                 return 0;
@@ -42,12 +38,12 @@ struct HeaderFields {
 
 // True when the stream holds every pixel byte from `start` on; leaves the
 // stream positioned at `start`.
-bool HoldsPixelData(std::FILE* file, off_t start)
+bool HoldsPixelData(std::FILE* file, std::uint64_t start)
 {
-    if (fseeko(file, start + kPixelDataBytes - 1, SEEK_SET) != 0 || getc_unlocked(file) == EOF) {
+    if (!SeekTo(file, start + kPixelDataBytes - 1) || ReadByte(file) == EOF) {
         return false;
     }
-    return fseeko(file, start, SEEK_SET) == 0;
+    return SeekTo(file, start);
 }
 
 // Checks one bitmap field by field, each check as soon as its field is read.
@@ -86,7 +82,7 @@ LoadResult CheckBitmap(std::FILE* file)
     }
     // Offsets below 54 come from files without a proper file header; their
     // pixels are taken to follow the shortest header.
-    const off_t start = off_t(pixelOffset) < kSmallestPixelOffset ? kSmallestPixelOffset : off_t(pixelOffset);
+    const std::uint64_t start = pixelOffset < kSmallestPixelOffset ? kSmallestPixelOffset : pixelOffset;
     return HoldsPixelData(file, start) ? LoadOk : LoadBadResolution;
 }
 
@@ -98,17 +94,17 @@ LoadResult FillGrid(std::FILE* image, std::FILE* mask, ReliefGrid& grid)
         const float y = float(row * kByteToUnit * kGridSpan - kGridSpan / 2);
         for (int column = 0; column < kGridSize; ++column) {
             ReliefVertex& cell = GridCell(grid, column, row);
-            const int blue = getc_unlocked(image);
-            const int green = getc_unlocked(image);
-            const int red = getc_unlocked(image);
+            const int blue = ReadByte(image);
+            const int green = ReadByte(image);
+            const int red = ReadByte(image);
             cell.x = float(column * kByteToUnit * kGridSpan - kGridSpan / 2);
             cell.y = y;
             cell.red = float(red * kByteToUnit);
             cell.green = float(green * kByteToUnit);
             cell.blue = float(blue * kByteToUnit);
-            const int maskBlue = getc_unlocked(mask);
-            const int maskGreen = getc_unlocked(mask);
-            const int maskRed = getc_unlocked(mask);
+            const int maskBlue = ReadByte(mask);
+            const int maskGreen = ReadByte(mask);
+            const int maskRed = ReadByte(mask);
             cell.z = float((maskRed * kByteToUnit + maskGreen * kByteToUnit + maskBlue * kByteToUnit) * kOneThird);
         }
     }
@@ -120,15 +116,10 @@ LoadResult FillGrid(std::FILE* image, std::FILE* mask, ReliefGrid& grid)
     return LoadOk;
 }
 
-// A directory opens like a file on some systems but holds no bitmap.
 std::FILE* OpenForReading(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (file != nullptr && IsDirectory(file)) {
         std::fclose(file);
         return nullptr;
     }
