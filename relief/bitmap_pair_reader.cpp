@@ -14,6 +14,9 @@ constexpr std::uint64_t kCheckedHeaderBytes = 34;     // up to and with the comp
 constexpr std::uint64_t kSmallestPixelOffset = 54;    // 14-byte file header + 40-byte information header
 constexpr std::size_t kRowBytes = kGridSize * 3;      // 768, a multiple of 4: rows carry no fill
 constexpr std::size_t kPixelDataBytes = kRowBytes * kGridSize;
+// Rows read from each stream in turn: large enough for the C library to
+// read straight into the staging, bypassing its own buffer.
+constexpr std::size_t kLockstepBytes = kRowBytes * 32;
 
 constexpr double kByteToUnit = 1.0 / 255.0;
 constexpr double kOneThird = 1.0 / 3.0;
@@ -126,36 +129,57 @@ LoadResult JudgeBitmap(BitmapStream& stream)
     return ReachPixels(stream, start) ? LoadOk : LoadBadResolution;
 }
 
-// Stages the pixels not yet read, a row of each stream in turn.
+// Stages the pixels not yet read, a block of rows of each stream in turn.
 bool ReadInLockstep(BitmapStream& image, BitmapStream& mask)
 {
-    for (std::size_t start = 0; start < kPixelDataBytes; start += kRowBytes) {
-        if (!image.staged && !ReadExactly(image.file, image.pixels + start, kRowBytes)) {
+    static_assert(kPixelDataBytes % kLockstepBytes == 0, "whole blocks of rows");
+    for (std::size_t start = 0; start < kPixelDataBytes; start += kLockstepBytes) {
+        if (!image.staged && !ReadExactly(image.file, image.pixels + start, kLockstepBytes)) {
             return false;
         }
-        if (!mask.staged && !ReadExactly(mask.file, mask.pixels + start, kRowBytes)) {
+        if (!mask.staged && !ReadExactly(mask.file, mask.pixels + start, kLockstepBytes)) {
             return false;
         }
     }
     return true;
 }
 
-// Writes every cell from the staged pixels, rows bottom-up and pixels left
-// to right, as they are stored (blue, green, red).
+// Every byte over 255 and every grid position, worked out once at compile
+// time with the same double-precision arithmetic as at run time.
+struct GridTables {
+    float unit[256];      // byte / 255
+    float position[256];  // column or row -> -50 ... +50
+};
+
+constexpr GridTables MakeGridTables()
+{
+    GridTables tables = {};
+    for (int i = 0; i < 256; ++i) {
+        tables.unit[i] = float(i * kByteToUnit);
+        tables.position[i] = float(i * kByteToUnit * kGridSpan - kGridSpan / 2);
+    }
+    return tables;
+}
+
+constexpr GridTables kTables = MakeGridTables();
+
+// Writes every cell from the staged pixels (stored rows bottom-up, pixels
+// left to right, each blue, green, red), in the grid's own column-major
+// order so that the grid is written straight through.
 void FillGrid(ReliefGrid& grid)
 {
-    for (int row = 0; row < kGridSize; ++row) {
-        const float y = float(row * kByteToUnit * kGridSpan - kGridSpan / 2);
-        for (int column = 0; column < kGridSize; ++column) {
+    for (int column = 0; column < kGridSize; ++column) {
+        const float x = kTables.position[column];
+        for (int row = 0; row < kGridSize; ++row) {
             const std::size_t at = (std::size_t(row) * kGridSize + column) * 3;
             const unsigned char* colour = imagePixels + at;
             const unsigned char* height = maskPixels + at;
             ReliefVertex& cell = GridCell(grid, column, row);
-            cell.x = float(column * kByteToUnit * kGridSpan - kGridSpan / 2);
-            cell.y = y;
-            cell.red = float(colour[2] * kByteToUnit);
-            cell.green = float(colour[1] * kByteToUnit);
-            cell.blue = float(colour[0] * kByteToUnit);
+            cell.x = x;
+            cell.y = kTables.position[row];
+            cell.red = kTables.unit[colour[2]];
+            cell.green = kTables.unit[colour[1]];
+            cell.blue = kTables.unit[colour[0]];
             cell.z = float((height[2] * kByteToUnit + height[1] * kByteToUnit + height[0] * kByteToUnit) * kOneThird);
         }
     }
