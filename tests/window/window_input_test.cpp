@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/frame_measures.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -86,13 +87,7 @@ TEST_F(WindowMouseTest, FiftyPixelsRightShowTheGridEdgeOn)
     ASSERT_NO_FATAL_FAILURE(Launch());
     ExpectView(CameraView());
     ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, 200, 250, 250, 250, 5));
-    const auto nearlyBlack = [](const xdriver::Frame& frame) {
-        std::size_t lit = 0;
-        for (const xdriver::Pixel& pixel : frame.pixels) {
-            lit += pixel.red != 0 || pixel.green != 0 || pixel.blue != 0;
-        }
-        return lit * 200 < frame.pixels.size();  // under half a percent
-    };
+    const auto nearlyBlack = [](const xdriver::Frame& frame) { return xdriver::LitShare(frame) < 0.005; };
     EXPECT_TRUE(xdriver::WaitForFrame(display_, window_, nearlyBlack, 5000));
 }
 
