@@ -20,7 +20,7 @@
 #include "testkit/frame_measures.h"
 #include "testkit/x_driver.h"
 #include "viewer/view_state.h"
-#include "viewer/viewer.h"
+#include "viewer/window_callbacks.h"
 
 namespace {
 
