@@ -22,12 +22,19 @@ MASK ?= $(SAMPLE_MASK)
 export IMAGE MASK
 
 # The sample relief, written by the project's own tool when it is missing or
-# older than the tool.
+# older than the tool. Commands that write it build the tool with the rest.
 SAMPLE_TOOL = $(BUILD_DIR)/tools/make_sample
 WRITE_SAMPLE = [ $(SAMPLE_IMAGE) -nt $(SAMPLE_TOOL) ] && [ $(SAMPLE_MASK) -nt $(SAMPLE_TOOL) ] || \
 	{ mkdir -p $(SAMPLE_DIR) && $(SAMPLE_TOOL) $(SAMPLE_IMAGE) $(SAMPLE_MASK); }
 
 PACKAGES = tools/packages
+
+# Each command configures exactly the parts it builds, whatever ran before:
+# none of them, then its own (the last -D of a name wins). Switching parts
+# rebuilds nothing that did not change.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	-DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_BUILD_SCREENSHOT=OFF
+BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 
 .PHONY: all build run test bench screenshot sanitize fuzz deb
 
@@ -35,36 +42,36 @@ all: build
 
 build:
 	@tools/require-packages.sh $(PACKAGES)/build.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(CONFIGURE)
+	$(BUILD) --target all make_sample
 
 run: build
 	@$(WRITE_SAMPLE)
 	$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
 
 test:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+	$(CONFIGURE) -DORVANE2_BUILD_TESTS=ON
+	$(BUILD)
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Figures, not tests: never part of make test.
 bench:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt $(PACKAGES)/bench.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
+	$(BUILD) --target all make_sample
 	@$(WRITE_SAMPLE)
 	tools/with-xvfb.sh $(BUILD_DIR)/bench/orvane2_bench $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 screenshot:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/screenshot.txt
+	$(CONFIGURE) -DORVANE2_BUILD_SCREENSHOT=ON
+	$(BUILD) --target all make_sample
 	@$(WRITE_SAMPLE)
 	tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
 sanitize:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
 	JOBS=$(JOBS) tools/sanitize.sh
 
 fuzz:

@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 
 #include "bench/startup_colour.h"
+#include "testkit/window_title.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(500, 500);
-    glutCreateWindow(kWindowTitle);
+    glutCreateWindow(kViewerWindowTitle);  // found the way the program's window is
     glutDisplayFunc(OnDisplay);
     glEnable(GL_DEPTH_TEST);
     glutMainLoop();

@@ -8,10 +8,8 @@
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,9 +17,10 @@
 #include "bench/figures.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
+#include "testkit/frame_measures.h"
 #include "testkit/x_driver.h"
 #include "viewer/view_state.h"
-#include "viewer/viewer.h"
+#include "viewer/window_callbacks.h"
 
 namespace {
 
@@ -163,18 +162,6 @@ bool GrabFrame(void (*draw)(), xdriver::Frame& frame)
     return grabbed;
 }
 
-// Pixels where the two frames differ by more than a trace.
-size_t DifferingPixels(const xdriver::Frame& a, const xdriver::Frame& b)
-{
-    size_t different = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const xdriver::Pixel& p = a.pixels[i];
-        const xdriver::Pixel& q = b.pixels[i];
-        different += std::max({std::abs(p.red - q.red), std::abs(p.green - q.green), std::abs(p.blue - q.blue)}) > 8;
-    }
-    return different;
-}
-
 // Every side must draw the program's picture, or the comparison means
 // nothing. The quads from the buffer are the very same; each cell's two
 // triangles may split it along the other diagonal than the quad does, which
@@ -189,16 +176,13 @@ bool SamePicture()
         !GrabFrame(DrawQuadBufferFrame, quads)) {
         return false;
     }
-    size_t covered = 0;
-    for (const xdriver::Pixel& pixel : program.pixels) {
-        covered += pixel.red + pixel.green + pixel.blue > 0 ? 1 : 0;
-    }
-    const size_t total = program.pixels.size();
-    const size_t triangleDifferences = DifferingPixels(program, baseline);
-    const size_t quadDifferences = DifferingPixels(program, quads);
-    std::printf("frame check: %zu of %zu pixels drawn; %zu differ from the baseline's, %zu from the buffered quads'\n",
-                covered, total, triangleDifferences, quadDifferences);
-    return covered > total / 4 && triangleDifferences * 100 < total * 3 && quadDifferences == 0;
+    const double drawn = xdriver::LitShare(program);
+    const double triangleDifferences = xdriver::ChangedShare(program, baseline);
+    const double quadDifferences = xdriver::ChangedShare(program, quads);
+    std::printf("frame check: %.2f %% of the pixels drawn; %.2f %% differ from the baseline's, %.2f %% from the "
+                "buffered quads'\n",
+                drawn * 100.0, triangleDifferences * 100.0, quadDifferences * 100.0);
+    return drawn > 0.25 && triangleDifferences < 0.03 && quadDifferences == 0.0;
 }
 
 }  // namespace

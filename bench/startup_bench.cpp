@@ -3,12 +3,6 @@
 // clearing it. Both are watched from outside, through the X server: the
 // window is found by its title, then one pixel of it is read until it shows
 // the first frame's colour.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,16 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
 #include "bench/figures.h"
 #include "bench/startup_colour.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
+#include "testkit/subprocess.h"
+#include "testkit/window_title.h"
 #include "testkit/x_driver.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,49 +31,15 @@ using Clock = std::chrono::steady_clock;
 
 Display* display = nullptr;
 
-// Starts `arguments[0]` with its output thrown away; -1 on failure.
-pid_t Spawn(const std::vector<std::string>& arguments)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
-}
-
-int Level(unsigned long value, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
-    }
-    const unsigned long maximum = mask >> shift;
-    return int(((value & mask) >> shift) * 255 / maximum);
-}
-
 // One pixel read from the server: a whole-window grab would cost more than
 // the start-up steps being timed. False while the window cannot be read.
 bool ProbeShowsFirstFrame(Window window)
 {
-    XImage* image = XGetImage(display, window, kProbeX, kProbeY, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
+    xdriver::Pixel pixel;
+    if (!xdriver::ReadPixel(display, window, kProbeX, kProbeY, pixel)) {
         return false;
     }
-    const unsigned long value = XGetPixel(image, 0, 0);
-    const int seen[3] = {Level(value, image->red_mask), Level(value, image->green_mask), Level(value, image->blue_mask)};
-    XDestroyImage(image);
+    const int seen[3] = {pixel.red, pixel.green, pixel.blue};
     for (int channel = 0; channel < 3; ++channel) {
         if (std::abs(seen[channel] - int(kFirstFrameCorner[channel])) > kTolerance) {
             return false;
@@ -94,18 +53,19 @@ struct Startup {
     double frameSeconds = -1.0;   // until its first frame is on screen
 };
 
-// How long the program takes from its start to its window and to its first
-// frame; negative times when it did not get there. The program is ended
-// after, and its window is gone before the next start.
-Startup TimeToFirstFrame(const std::vector<std::string>& arguments)
+// How long `command` (a program and its arguments) takes from its start to
+// its window and to its first frame; negative times when it did not get
+// there. The program is ended after, and its window is gone before the next
+// start.
+Startup TimeToFirstFrame(const std::vector<std::string>& command)
 {
     Startup startup;
     const Clock::time_point start = Clock::now();
-    const pid_t pid = Spawn(arguments);
-    if (pid < 0) {
+    RunningProcess process;
+    if (!StartProcess(command[0], {command.begin() + 1, command.end()}, process)) {
         return startup;
     }
-    const Window window = xdriver::FindWindowByTitle(display, kWindowTitle, kTimeoutMs);
+    const Window window = xdriver::FindWindowByTitle(display, kViewerWindowTitle, kTimeoutMs);
     if (window != None) {
         startup.windowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         while (Clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
@@ -117,8 +77,7 @@ Startup TimeToFirstFrame(const std::vector<std::string>& arguments)
             std::this_thread::sleep_for(std::chrono::microseconds(kProbeIntervalUs));
         }
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    WaitForExit(process, 0);  // kills it
     xdriver::Geometry geometry;
     while (window != None && xdriver::GetGeometry(display, window, geometry)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -126,14 +85,14 @@ Startup TimeToFirstFrame(const std::vector<std::string>& arguments)
     return startup;
 }
 
-void TimeStartups(benchmark::State& state, const std::vector<std::string>& arguments)
+void TimeStartups(benchmark::State& state, const std::vector<std::string>& command)
 {
     if (display == nullptr) {
         state.SkipWithError("no X display");
         return;
     }
     for (auto _ : state) {
-        const Startup startup = TimeToFirstFrame(arguments);
+        const Startup startup = TimeToFirstFrame(command);
         if (startup.frameSeconds < 0.0) {
             state.SkipWithError("the first frame never showed");
             break;

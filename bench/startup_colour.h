@@ -8,6 +8,3 @@ constexpr int kProbeX = 20;  // window pixels from the top left
 constexpr int kProbeY = 20;
 constexpr int kProbeColumn = 22;  // the grid point seen there, face-on
 constexpr int kProbeRow = 233;
-
-// The program's window title, so the bare window is found the same way.
-constexpr char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";

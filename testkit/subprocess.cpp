@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+
+extern char** environ;
 
 namespace {
 
@@ -30,33 +33,43 @@ void ReadAvailable(int& fd, std::string& into)
 
 bool StartProcess(const std::string& program, const std::vector<std::string>& arguments, RunningProcess& process)
 {
+    // Close-on-exec, so no later child holds another's pipes; the copies
+    // made onto its standard output and error stay open.
     int output[2];
     int error[2];
-    if (pipe(output) != 0 || pipe(error) != 0) {
+    if (pipe2(output, O_CLOEXEC) != 0) {
         return false;
     }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        return false;
-    }
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, 0);
-        dup2(output[1], 1);
-        dup2(error[1], 2);
+    if (pipe2(error, O_CLOEXEC) != 0) {
         close(output[0]);
-        close(error[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        close(output[1]);
+        return false;
     }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    // posix_spawn rather than fork: a caller that holds a GL context and a
+    // large heap (the benchmark) is not copied, so starting costs the same
+    // from any caller.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, error[1], 2);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     close(error[1]);
+    if (failed != 0) {
+        close(output[0]);
+        close(error[0]);
+        return false;
+    }
     fcntl(output[0], F_SETFL, O_NONBLOCK);
     fcntl(error[0], F_SETFL, O_NONBLOCK);
     process.pid = pid;

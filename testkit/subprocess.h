@@ -24,6 +24,7 @@ struct RunningProcess {
     std::string standardError;
 };
 
+// False when the program cannot be started.
 bool StartProcess(const std::string& program, const std::vector<std::string>& arguments, RunningProcess& process);
 
 // Reads whatever output is available without blocking.

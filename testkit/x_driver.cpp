@@ -154,6 +154,22 @@ std::uint8_t Level(unsigned long value, const Channel& channel)
     return std::uint8_t(level * 255 / maximum);
 }
 
+struct PixelFormat {
+    Channel red;
+    Channel green;
+    Channel blue;
+};
+
+PixelFormat FormatOf(const XImage* image)
+{
+    return {ChannelOf(image->red_mask), ChannelOf(image->green_mask), ChannelOf(image->blue_mask)};
+}
+
+Pixel PixelOf(unsigned long value, const PixelFormat& format)
+{
+    return Pixel{Level(value, format.red), Level(value, format.green), Level(value, format.blue)};
+}
+
 void SendKey(Display* display, KeyCode code, bool press)
 {
     XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
@@ -223,14 +239,6 @@ bool GetGeometry(Display* display, Window window, Geometry& geometry)
     return true;
 }
 
-bool WaitUntilViewable(Display* display, Window window, int timeoutMs)
-{
-    return PollUntil(DeadlineAfter(timeoutMs), kWindowPollInterval, [&] {
-        Geometry geometry;
-        return GetGeometry(display, window, geometry) && geometry.viewable;
-    });
-}
-
 bool MoveWindow(Display* display, Window window, int x, int y, int timeoutMs)
 {
     XMoveWindow(display, window, x, y);
@@ -269,19 +277,29 @@ bool GrabWindow(Display* display, Window window, Frame& frame)
         }
         return false;
     }
-    const Channel red = ChannelOf(image->red_mask);
-    const Channel green = ChannelOf(image->green_mask);
-    const Channel blue = ChannelOf(image->blue_mask);
+    const PixelFormat format = FormatOf(image);
     frame.width = image->width;
     frame.height = image->height;
     frame.pixels.resize(std::size_t(frame.width) * std::size_t(frame.height));
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            const unsigned long value = XGetPixel(image, x, y);
             frame.pixels[std::size_t(y) * std::size_t(frame.width) + std::size_t(x)] =
-                Pixel{Level(value, red), Level(value, green), Level(value, blue)};
+                PixelOf(XGetPixel(image, x, y), format);
         }
     }
+    XDestroyImage(image);
+    return true;
+}
+
+bool ReadPixel(Display* display, Window window, int x, int y, Pixel& pixel)
+{
+    // XGetImage waits for its reply, so an error shows as a null image here
+    // without the two round trips of a trap.
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    pixel = PixelOf(XGetPixel(image, 0, 0), FormatOf(image));
     XDestroyImage(image);
     return true;
 }

@@ -60,9 +60,6 @@ struct Geometry {
 // False when the window no longer exists.
 bool GetGeometry(Display* display, Window window, Geometry& geometry);
 
-// Waits until the window is mapped and viewable. False on time-out.
-bool WaitUntilViewable(Display* display, Window window, int timeoutMs);
-
 // Moves / resizes the window and waits until the server reports the new
 // position / size and the window is viewable. False on time-out. (A window
 // that no window manager placed may start at (-1, -1), partly off screen,
@@ -90,6 +87,10 @@ struct Frame {
 // Reads the whole window (XGetImage). False when the window is gone or not
 // fully on screen and viewable.
 bool GrabWindow(Display* display, Window window, Frame& frame);
+
+// Reads the one pixel at (x, y) of the window, far cheaper than a whole
+// grab: for watching a frame arrive. False while it cannot be read there.
+bool ReadPixel(Display* display, Window window, int x, int y, Pixel& pixel);
 
 using FramePredicate = std::function<bool(const Frame&)>;
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/redisplay_counter.h"
 #include "viewer/view_state.h"
-#include "viewer/viewer.h"
+#include "viewer/window_callbacks.h"
 
 namespace {
 

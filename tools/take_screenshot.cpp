@@ -13,12 +13,13 @@
 #include <string>
 #include <thread>
 
+#include "testkit/frame_measures.h"
 #include "testkit/subprocess.h"
+#include "testkit/window_title.h"
 #include "testkit/x_driver.h"
 
 namespace {
 
-const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
 constexpr int kTimeoutMs = 10000;
 constexpr int kReliefPresses = 36;   // + presses, 0.5 each: heights times 18
 constexpr int kDragStartX = 250;     // window pixels
@@ -28,21 +29,6 @@ constexpr int kDragY = -28;          // pixels up: about -50 degrees about x
 constexpr int kFartherY = 6;         // pixels down with the right button: 11 units farther
 constexpr int kDragSteps = 10;
 constexpr int kSettleMs = 150;       // the frame must stay the same this long
-
-bool SameFrame(const xdriver::Frame& a, const xdriver::Frame& b)
-{
-    if (a.width != b.width || a.height != b.height) {
-        return false;
-    }
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const xdriver::Pixel& p = a.pixels[i];
-        const xdriver::Pixel& q = b.pixels[i];
-        if (p.red != q.red || p.green != q.green || p.blue != q.blue) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Waits until the window has drawn everything it was asked to: two grabs
 // a little apart that show the same picture.
@@ -58,7 +44,7 @@ bool GrabSettledFrame(Display* display, Window window, xdriver::Frame& frame)
         if (!xdriver::GrabWindow(display, window, frame)) {
             return false;
         }
-        if (SameFrame(previous, frame)) {
+        if (xdriver::ChangedShare(previous, frame, 0) == 0.0) {
             return true;
         }
         previous = frame;
@@ -138,7 +124,7 @@ int main(int argc, char** argv)
         return 1;
     }
     xdriver::Frame frame;
-    const Window window = xdriver::FindWindowByTitle(display, kWindowTitle, kTimeoutMs);
+    const Window window = xdriver::FindWindowByTitle(display, kViewerWindowTitle, kTimeoutMs);
     bool shot = window != None ? Shoot(display, window, frame) : Fail("the window never appeared");
 
     // Quit the way a person does; a program still running after that is killed.

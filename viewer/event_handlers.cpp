@@ -13,7 +13,7 @@
 
 #include "viewer/redisplay.h"
 #include "viewer/view_state.h"
-#include "viewer/viewer.h"
+#include "viewer/window_callbacks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "relief/relief_grid.h"
 #include "viewer/view_state.h"
-#include "viewer/viewer.h"
+#include "viewer/window_callbacks.h"
 
 namespace {
 
@@ -17,6 +17,23 @@ void EmitCorner(const ReliefVertex& cell, float reliefFactor)
 {
     glColor3f(cell.red, cell.green, cell.blue);
     glVertex3f(cell.x, cell.y, cell.z * reliefFactor);
+}
+
+// One quad per cell, its corners counter-clockwise seen from +z; the last
+// row and column serve only as far corners.
+void DrawRelief()
+{
+    const float reliefFactor = viewState.reliefFactor;
+    for (int row = 0; row < kGridSize - 1; ++row) {
+        for (int column = 0; column < kGridSize - 1; ++column) {
+            glBegin(GL_QUADS);
+            EmitCorner(GridCell(reliefGrid, column, row), reliefFactor);
+            EmitCorner(GridCell(reliefGrid, column + 1, row), reliefFactor);
+            EmitCorner(GridCell(reliefGrid, column + 1, row + 1), reliefFactor);
+            EmitCorner(GridCell(reliefGrid, column, row + 1), reliefFactor);
+            glEnd();
+        }
+    }
 }
 
 }  // namespace
@@ -44,21 +61,4 @@ void OnDisplay()
 
     DrawRelief();
     glutSwapBuffers();
-}
-
-// One quad per cell, its corners counter-clockwise seen from +z; the last
-// row and column serve only as far corners.
-void DrawRelief()
-{
-    const float reliefFactor = viewState.reliefFactor;
-    for (int row = 0; row < kGridSize - 1; ++row) {
-        for (int column = 0; column < kGridSize - 1; ++column) {
-            glBegin(GL_QUADS);
-            EmitCorner(GridCell(reliefGrid, column, row), reliefFactor);
-            EmitCorner(GridCell(reliefGrid, column + 1, row), reliefFactor);
-            EmitCorner(GridCell(reliefGrid, column + 1, row + 1), reliefFactor);
-            EmitCorner(GridCell(reliefGrid, column, row + 1), reliefFactor);
-            glEnd();
-        }
-    }
 }

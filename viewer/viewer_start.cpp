@@ -3,6 +3,7 @@
 
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
+#include "viewer/window_callbacks.h"
 
 namespace {
 

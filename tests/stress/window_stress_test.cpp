@@ -9,12 +9,12 @@
 #include <X11/keysym.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testkit/frame_measures.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -33,30 +33,8 @@ constexpr unsigned kLeft = 1;
 constexpr unsigned kMiddle = 2;
 constexpr unsigned kRight = 3;
 
-// Share of the window that is not black.
-double LitShare(const xdriver::Frame& frame)
-{
-    std::size_t lit = 0;
-    for (const xdriver::Pixel& pixel : frame.pixels) {
-        lit += (pixel.red | pixel.green | pixel.blue) != 0;
-    }
-    return frame.pixels.empty() ? 0.0 : double(lit) / double(frame.pixels.size());
-}
-
-// Share of the window where two frames differ visibly.
-double ChangedShare(const xdriver::Frame& a, const xdriver::Frame& b)
-{
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) {
-        return 1.0;
-    }
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        const xdriver::Pixel& p = a.pixels[i];
-        const xdriver::Pixel& q = b.pixels[i];
-        changed += std::abs(p.red - q.red) > 8 || std::abs(p.green - q.green) > 8 || std::abs(p.blue - q.blue) > 8;
-    }
-    return double(changed) / double(a.pixels.size());
-}
+using xdriver::ChangedShare;
+using xdriver::LitShare;
 
 class WindowStressTest : public ViewerWindowTest {
 protected:

@@ -1,8 +1,7 @@
 #include "tests/window/viewer_window.h"
 
 #include "testkit/bitmap_writer.h"
-
-const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
+#include "testkit/window_title.h"
 
 namespace {
 
@@ -71,10 +70,10 @@ void ViewerWindowTest::LaunchWith(const std::string& program, const std::vector<
     program_ = RunningProcess();
     ASSERT_TRUE(StartProcess(program, arguments, program_));
     programEnded_ = false;
-    window_ = xdriver::FindWindowByTitle(display_, kWindowTitle, kStartTimeoutMs);
+    window_ = xdriver::FindWindowByTitle(display_, kViewerWindowTitle, kStartTimeoutMs);
     if (window_ == 0) {
         CollectOutput(program_);
-        FAIL() << "no window titled \"" << kWindowTitle << "\" appeared; standard output:\n"
+        FAIL() << "no window titled \"" << kViewerWindowTitle << "\" appeared; standard output:\n"
                << program_.standardOutput << "standard error:\n"
                << program_.standardError;
     }

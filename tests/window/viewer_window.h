@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "testkit/subprocess.h"
+#include "testkit/x_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/camera_model.h"
-#include "testkit/x_driver.h"
-
-extern const char kWindowTitle[];
 
 // The picture shows red = column, green = row and full blue on every cell,
 // so each pixel of the window tells which cell it shows; black is no cell.

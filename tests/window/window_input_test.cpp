@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/frame_measures.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -40,20 +41,18 @@ CameraView View(double rotX, double rotY, double transZ)
     return view;
 }
 
-// 1.8 degrees, or 1.8 units of distance, per pixel of travel.
+// What the window adds to the handlers' own table of event sequences: which
+// X button does what, which pointer axis turns about which grid axis, and
+// the camera that shows the result. 1.8 degrees, or 1.8 units of distance,
+// per pixel of travel.
 const DragCase kDragCases[] = {
-    {"LeftDragRightTurnsAboutY", {{kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
-    {"LeftDragDownTurnsAboutX", {{kLeft, 250, 250, 0, 15, 5}}, View(27, 0, -5)},
-    // Both angles at once: x is applied before y.
+    // Both angles at once: horizontal travel turns about y, vertical about
+    // x, and x is applied before y.
     {"LeftDragUpAndLeftTurnsAboutBoth", {{kLeft, 250, 250, -15, -10, 5}}, View(-18, -27, -5)},
     {"RightDragDownMovesFarther", {{kRight, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
-    {"RightDragUpMovesNearer", {{kRight, 250, 250, 0, -10, 5}}, View(0, 0, -23)},
     // The middle button neither turns nor moves; the left drag after it
     // must act alone.
     {"MiddleDragChangesNothing", {{kMiddle, 200, 200, 40, 40, 4}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
-    // 5 x 73.8 degrees: 369 lies beyond 360, so the angle snaps back to 0
-    // (kept, or wrapped to 9, the next 18 degrees would make 27).
-    {"TurnBeyond360SnapsToZero", {{kLeft, 140, 250, 205, 0, 5}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)
@@ -86,13 +85,7 @@ TEST_F(WindowMouseTest, FiftyPixelsRightShowTheGridEdgeOn)
     ASSERT_NO_FATAL_FAILURE(Launch());
     ExpectView(CameraView());
     ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, 200, 250, 250, 250, 5));
-    const auto nearlyBlack = [](const xdriver::Frame& frame) {
-        std::size_t lit = 0;
-        for (const xdriver::Pixel& pixel : frame.pixels) {
-            lit += pixel.red != 0 || pixel.green != 0 || pixel.blue != 0;
-        }
-        return lit * 200 < frame.pixels.size();  // under half a percent
-    };
+    const auto nearlyBlack = [](const xdriver::Frame& frame) { return xdriver::LitShare(frame) < 0.005; };
     EXPECT_TRUE(xdriver::WaitForFrame(display_, window_, nearlyBlack, 5000));
 }
 

@@ -13,7 +13,8 @@ using WindowViewTest = ViewerWindowTest;
 TEST_F(WindowViewTest, OpensWithItsTitleAt500By500)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    EXPECT_EQ(kWindowTitle, xdriver::WindowTitle(display_, window_));
+    EXPECT_EQ("ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief",
+              xdriver::WindowTitle(display_, window_));
     xdriver::Geometry geometry;
     ASSERT_TRUE(xdriver::GetGeometry(display_, window_, geometry));
     EXPECT_EQ(500, geometry.width);
