@@ -2,6 +2,7 @@
 // handed on by a shell, ImageMagick writing straight into the viewer, and
 // files whose names look like toolkit options.
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/frame_measures.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -34,8 +36,8 @@ protected:
     }
 
     // Quits with q; the program must end as it does when given files.
-    // `names` is a pattern for the two paths the program was given.
-    void QuitAndExpectLoaded(const std::string& names)
+    // The patterns match the two paths the program was given.
+    void QuitAndExpectLoaded(const std::string& imageName, const std::string& maskName)
     {
         ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
         const ProcessResult result = WaitForProgramEnd();
@@ -43,31 +45,24 @@ protected:
         EXPECT_EQ(0, result.exitStatus);
         EXPECT_EQ("", result.standardError);
         std::smatch given;
-        const std::regex analysis("image  : (" + names + ")\\.\\.\\.\\nAnalyse du fichier masque : (" + names +
-                                  ")\\.\\.\\.\\n");
+        const std::regex analysis("image  : (" + imageName + ")\\.\\.\\.\\nAnalyse du fichier masque : (" +
+                                  maskName + ")\\.\\.\\.\\n");
         ASSERT_TRUE(std::regex_search(result.standardOutput, given, analysis)) << result.standardOutput;
         EXPECT_EQ(LoadingOutput(given[1], given[2]), result.standardOutput);
     }
 };
 
-int DifferentPixels(const xdriver::Frame& a, const xdriver::Frame& b)
-{
-    if (a.width != b.width || a.height != b.height) {
-        return -1;
-    }
-    int different = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        const xdriver::Pixel& p = a.pixels[i];
-        const xdriver::Pixel& q = b.pixels[i];
-        different += p.red != q.red || p.green != q.green || p.blue != q.blue;
-    }
-    return different;
-}
-
 struct ShellLine {
     const char* name;
-    const char* script;  // $0 the program, $1 the picture, $2 the mask
+    const char* script;     // $0 the program, $1 the picture, $2 the mask
+    const char* imageName;  // what the program is given, as patterns
+    const char* maskName;
 };
+
+void PrintTo(const ShellLine& line, std::ostream* out)
+{
+    *out << line.name;
+}
 
 class PipedPairTest : public WindowSourcesTest, public ::testing::WithParamInterface<ShellLine> {};
 
@@ -75,20 +70,21 @@ TEST_P(PipedPairTest, ShowsWhatItsFilesShow)
 {
     ASSERT_NO_FATAL_FAILURE(Launch(kSquare));
     const xdriver::Frame fromFiles = RaisedFrame();
-    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(".*"));
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(".*", ".*"));
 
     // The program is exec'd, so the process watched is the viewer itself.
     ASSERT_NO_FATAL_FAILURE(
         LaunchWith("/bin/bash", {"-c", GetParam().script, ProgramPath(), picturePath_, maskPath_}));
     const xdriver::Frame fromPipes = RaisedFrame();
-    EXPECT_EQ(0, DifferentPixels(fromFiles, fromPipes)) << "pixels that differ (-1: the sizes differ)";
-    QuitAndExpectLoaded("/dev/[a-z0-9/]+");
+    EXPECT_EQ(0.0, xdriver::ChangedShare(fromFiles, fromPipes, 0)) << "share of pixels that differ";
+    QuitAndExpectLoaded(GetParam().imageName, GetParam().maskName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, PipedPairTest,
-    ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")"},
-                      ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")"}),
+    ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")", "/dev/fd/[0-9]+",
+                                "/dev/fd/[0-9]+"},
+                      ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")", "/dev/stdin", "/.*/mask\\.bmp"}),
     [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
 
 // The README's line, with ImageMagick's converter writing each bitmap into
@@ -108,7 +104,7 @@ TEST_F(WindowSourcesTest, ShowsWhatImageMagickWritesIntoIt)
     ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ProgramPath(), photo, heights, CONVERT_PROGRAM}));
     ExpectView(CameraView());
     RaisedFrame();
-    QuitAndExpectLoaded("/dev/fd/[0-9]+");
+    QuitAndExpectLoaded("/dev/fd/[0-9]+", "/dev/fd/[0-9]+");
 }
 
 // Two valid bitmaps named like the toolkit's own options are loaded and
@@ -127,7 +123,7 @@ TEST_F(WindowSourcesTest, TakesFilesNamedLikeToolkitOptions)
     EXPECT_EQ(500, geometry.width);
     EXPECT_EQ(500, geometry.height);
     PointAtWindow();
-    QuitAndExpectLoaded("-display|:99");
+    QuitAndExpectLoaded("-display", ":99");
 }
 
 }  // namespace
