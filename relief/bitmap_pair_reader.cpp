@@ -148,6 +148,7 @@ bool ReadInLockstep(BitmapStream& image, BitmapStream& mask)
 // time with the same double-precision arithmetic as at run time.
 struct GridTables {
     float unit[256];      // byte / 255
+    double wideUnit[256]; // byte / 255, before rounding to float
     float position[256];  // column or row -> -50 ... +50
 };
 
@@ -156,6 +157,7 @@ constexpr GridTables MakeGridTables()
     GridTables tables = {};
     for (int i = 0; i < 256; ++i) {
         tables.unit[i] = float(i * kByteToUnit);
+        tables.wideUnit[i] = i * kByteToUnit;
         tables.position[i] = float(i * kByteToUnit * kGridSpan - kGridSpan / 2);
     }
     return tables;
@@ -180,7 +182,8 @@ void FillGrid(ReliefGrid& grid)
             cell.red = kTables.unit[colour[2]];
             cell.green = kTables.unit[colour[1]];
             cell.blue = kTables.unit[colour[0]];
-            cell.z = float((height[2] * kByteToUnit + height[1] * kByteToUnit + height[0] * kByteToUnit) * kOneThird);
+            const double sum = kTables.wideUnit[height[2]] + kTables.wideUnit[height[1]] + kTables.wideUnit[height[0]];
+            cell.z = float(sum * kOneThird);
         }
     }
 }
