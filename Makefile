@@ -8,6 +8,9 @@
 #   make sanitize     build with clang's address and undefined-behaviour
 #                     checks and run every test on that build
 #   make fuzz         fuzz the bitmap reader for FUZZ_SECONDS (default 60)
+#   make windows      cross-build the Windows release, $(WINDOWS_ZIP)
+#   make test-windows run the console and window tests against the release's
+#                     ORVANE2.exe under wine
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -25,7 +28,11 @@ WRITE_SAMPLE = [ $(SAMPLE_IMAGE) -nt $(SAMPLE_TOOL) ] && [ $(SAMPLE_MASK) -nt $(
 
 PACKAGES = tools/packages
 
-.PHONY: all build run test bench screenshot sanitize fuzz
+# The Windows release and the native build that runs its tests.
+WINDOWS_DIR = build-windows
+WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
+
+.PHONY: all build run test bench screenshot sanitize fuzz windows test-windows
 
 all: build
 
@@ -66,3 +73,13 @@ sanitize:
 fuzz:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
 	JOBS=$(JOBS) tools/fuzz.sh
+
+# The sample pair comes from the Linux build's own tool.
+windows: build
+	@tools/require-packages.sh $(PACKAGES)/windows.txt
+	@$(WRITE_SAMPLE)
+	tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
+
+test-windows: windows
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
+	JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
