@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/subprocess.h"
+#include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
 #include "testkit/bitmap_writer.h"
 
@@ -31,9 +31,9 @@ Rgb Grey(int column, int row)
 
 void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput)
 {
-    const ProcessResult result = RunProcess(ORVANE2_PROGRAM, arguments);
-    EXPECT_EQ(expectedOutput, result.standardOutput);
-    EXPECT_EQ("", result.standardError);
+    const ProcessResult result = RunProgram(arguments);
+    EXPECT_EQ(ConsoleText(expectedOutput), result.standardOutput);
+    EXPECT_EQ("", ProgramErrors(result.standardError));
     EXPECT_EQ(0, result.exitStatus);
 }
 

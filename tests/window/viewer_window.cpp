@@ -1,6 +1,7 @@
 #include "tests/window/viewer_window.h"
 
 #include "testkit/bitmap_writer.h"
+#include "tests/support/program_under_test.h"
 
 const char kWindowTitle[] = "ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief";
 
@@ -54,7 +55,7 @@ void ViewerWindowTest::Launch(const Terrace& terrace)
     };
     ASSERT_TRUE(WriteFileBytes(maskPath_, BitmapBytes(BitmapHeader(), height)));
 
-    ASSERT_TRUE(StartProcess(ORVANE2_PROGRAM, {picturePath_, maskPath_}, program_));
+    ASSERT_TRUE(StartProgram({picturePath_, maskPath_}, program_));
     programEnded_ = false;
     window_ = xdriver::FindWindowByTitle(display_, kWindowTitle, kStartTimeoutMs);
     if (window_ == 0) {
@@ -63,6 +64,8 @@ void ViewerWindowTest::Launch(const Terrace& terrace)
                << program_.standardOutput << "standard error:\n"
                << program_.standardError;
     }
+    // Moved once shown: wine places a window itself as it maps it.
+    ASSERT_TRUE(xdriver::WaitUntilViewable(display_, window_, kStartTimeoutMs)) << "the window was never shown";
     ASSERT_TRUE(xdriver::MoveWindow(display_, window_, kPlacedX, kPlacedY, kFrameTimeoutMs))
         << "the window could not be placed fully on screen";
     ASSERT_TRUE(xdriver::WaitForFrame(display_, window_, xdriver::HasNonBlackPixel, kFrameTimeoutMs))
@@ -115,6 +118,6 @@ ProcessResult ViewerWindowTest::WaitForProgramEnd()
 
 std::string ViewerWindowTest::LoadingOutput() const
 {
-    return std::string(kBanner) + "Analyse du fichier image  : " + picturePath_ + "...\n" +
-           "Analyse du fichier masque : " + maskPath_ + "...\n" + "Analyse terminee.\n";
+    return ConsoleText(std::string(kBanner) + "Analyse du fichier image  : " + picturePath_ + "...\n" +
+                       "Analyse du fichier masque : " + maskPath_ + "...\n" + "Analyse terminee.\n");
 }
