@@ -1,5 +1,7 @@
 // The program as a person starts it from a shell: exact standard output,
 // an empty standard error and status 0 on every path that ends at the console.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -85,6 +87,32 @@ TEST(ConsoleTest, EchoesPathsLiterally)
     ExpectConsole({odd, missing},
                   kBanner + AnalysisLines(odd, missing) +
                       "Mauvaise resolution : utilisez une image de resolution 256*256.\n");
+}
+
+// Where the platforms differ: 64-bit seeks (an offset past 2 or 4 GiB must
+// not wrap around to the pixels that follow the header) and directories.
+TEST(ConsoleTest, RefusesOffsetsBeyondTheFileAndDirectories)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.bmp");
+    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Grey)));
+    const std::string resolution = "Mauvaise resolution : utilisez une image de resolution 256*256.\n";
+    for (const std::uint32_t offset : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(offset);
+        // A whole picture right after the header, which names a far offset.
+        std::string bytes = BitmapBytes(BitmapHeader(), Grey);
+        for (int i = 0; i < 4; ++i) {
+            bytes[10 + i] = char((offset >> (8 * i)) & 0xFF);
+        }
+        const std::string far = dir.File("far.bmp");
+        ASSERT_TRUE(WriteFileBytes(far, bytes));
+        ExpectConsole({far, good}, kBanner + AnalysisLines(far, good) + resolution);
+        ExpectConsole({good, far}, kBanner + AnalysisLines(good, far) + resolution);
+    }
+    const std::string folder = dir.File("folder.bmp");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    ExpectConsole({folder, good}, kBanner + AnalysisLines(folder, good) + "Fichier introuvable.\n");
+    ExpectConsole({good, folder}, kBanner + AnalysisLines(good, folder) + "Fichier introuvable.\n");
 }
 
 }  // namespace
