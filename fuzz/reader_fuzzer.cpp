@@ -1,15 +1,20 @@
-// Feeds arbitrary picture and mask bytes to the reader through in-memory
-// streams and checks what it promises on every input:
-//   - the result is one of the five load codes;
+// Feeds arbitrary picture and mask bytes to the reader twice: through
+// in-memory streams that can seek, as files can, and again with one or both
+// parts through streams that cannot, as pipes cannot. It checks what the
+// reader promises on every input:
+//   - the result is one of the five load codes, the same both times;
 //   - a failed load leaves the grid byte for byte as it was;
 //   - a successful load writes every cell: colours are whole multiples of
-//     1/255, heights lie in 0..1, positions follow the column and row.
+//     1/255, heights lie in 0..1, positions follow the column and row;
+//     and both loads write the very same grid.
 // A broken promise aborts, so the fuzzer keeps the input that broke it.
 //
 // An input that passes holds two files of some 200 kB each, but everything
 // the reader decides on lies in their first bytes. So most mutations are
 // aimed at the start of one file; the rest go anywhere, which cuts files
 // short, moves the split and changes pixels.
+#include <sys/types.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +33,9 @@ namespace {
 
 constexpr unsigned char kUntouched = 0xA5;  // fill byte; as a float it is negative
 
-ReliefGrid grid;
-bool gridWritten = true;  // the grid needs the fill pattern before the next load
+ReliefGrid grid;          // loaded through streams that can seek
+ReliefGrid pipeGrid;      // loaded with at least one stream that cannot
+bool gridsWritten = true;  // the grids need the fill pattern before the next load
 
 [[noreturn]] void Broken(const char* promise)
 {
@@ -50,11 +56,11 @@ bool IsByteFraction(float value)
     return whole >= 0 && whole <= 255 && float(whole * (1.0 / 255.0)) == value;
 }
 
-void CheckFilledGrid()
+void CheckFilledGrid(const ReliefGrid& loaded)
 {
     for (int column = 0; column < kGridSize; ++column) {
         for (int row = 0; row < kGridSize; ++row) {
-            const ReliefVertex& cell = GridCell(grid, column, row);
+            const ReliefVertex& cell = GridCell(loaded, column, row);
             if (cell.x != float(column / 255.0 * 100 - 50) || cell.y != float(row / 255.0 * 100 - 50)) {
                 BrokenAt("position off the grid's rule", column, row);
             }
@@ -87,6 +93,49 @@ std::FILE* OpenBytes(const std::uint8_t* bytes, std::size_t size)
     // Opened for reading only, so the input bytes are never written.
     void* buffer = size == 0 ? empty : const_cast<std::uint8_t*>(bytes);
     return fmemopen(buffer, size, "rb");
+}
+
+// Bytes read through a stream that has no seek function, so it cannot seek
+// and cannot tell its position, just like a pipe.
+struct ByteSource {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::size_t at;
+};
+
+ssize_t ReadSource(void* cookie, char* into, std::size_t size)
+{
+    ByteSource& source = *static_cast<ByteSource*>(cookie);
+    const std::size_t left = source.size - source.at;
+    const std::size_t count = size < left ? size : left;
+    std::memcpy(into, source.bytes + source.at, count);
+    source.at += count;
+    return ssize_t(count);
+}
+
+std::FILE* OpenUnseekable(ByteSource& source)
+{
+    const cookie_io_functions_t io = {ReadSource, nullptr, nullptr, nullptr};
+    return fopencookie(&source, "rb", io);
+}
+
+// Loads the input's pair into `into`, each part through a stream that can
+// seek or one that cannot.
+LoadResult LoadInput(const PairInput& input, bool imageSeeks, bool maskSeeks, ReliefGrid& into)
+{
+    static ByteSource imageSource;
+    static ByteSource maskSource;
+    imageSource = ByteSource{input.image, input.imageSize, 0};
+    maskSource = ByteSource{input.mask, input.maskSize, 0};
+    std::FILE* image = imageSeeks ? OpenBytes(input.image, input.imageSize) : OpenUnseekable(imageSource);
+    std::FILE* mask = maskSeeks ? OpenBytes(input.mask, input.maskSize) : OpenUnseekable(maskSource);
+    if (image == nullptr || mask == nullptr) {
+        Broken("stream over the input could not be opened");
+    }
+    const LoadResult result = LoadBitmapStreams(image, mask, into);
+    std::fclose(image);
+    std::fclose(mask);
+    return result;
 }
 
 // The header, a larger information header and a colour table all fit.
@@ -147,30 +196,35 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const PairInput input = SplitPairInput(data, size);
-    std::FILE* image = OpenBytes(input.image, input.imageSize);
-    std::FILE* mask = OpenBytes(input.mask, input.maskSize);
-    if (image == nullptr || mask == nullptr) {
-        Broken("in-memory stream could not be opened");
-    }
-    if (gridWritten) {
+    if (gridsWritten) {
         std::memcpy(&grid, &Untouched(), sizeof grid);
-        gridWritten = false;
+        std::memcpy(&pipeGrid, &Untouched(), sizeof pipeGrid);
+        gridsWritten = false;
     }
 
-    const LoadResult result = LoadBitmapStreams(image, mask, grid);
-    std::fclose(image);
-    std::fclose(mask);
+    const LoadResult result = LoadInput(input, true, true, grid);
+    // Which part cannot seek follows the input, so every mix is tried.
+    const std::size_t mix = size % 3;
+    const LoadResult pipeResult = LoadInput(input, mix == 2, mix == 1, pipeGrid);
+    if (pipeResult != result) {
+        std::fprintf(stderr, "results %d and %d: ", result, pipeResult);
+        Broken("a stream that cannot seek is judged unlike one that can");
+    }
 
     switch (result) {
     case LoadOk:
-        gridWritten = true;
-        CheckFilledGrid();
+        gridsWritten = true;
+        CheckFilledGrid(grid);
+        if (std::memcmp(&grid, &pipeGrid, sizeof grid) != 0) {
+            Broken("a stream that cannot seek fills the grid unlike one that can");
+        }
         break;
     case LoadFileNotFound:
     case LoadBadResolution:
     case LoadBadBitDepth:
     case LoadCompressed:
-        if (std::memcmp(&grid, &Untouched(), sizeof grid) != 0) {
+        if (std::memcmp(&grid, &Untouched(), sizeof grid) != 0 ||
+            std::memcmp(&pipeGrid, &Untouched(), sizeof pipeGrid) != 0) {
             Broken("failed load wrote the grid");
         }
         break;

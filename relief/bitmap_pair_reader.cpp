@@ -1,19 +1,38 @@
 #include "relief/bitmap_pair_reader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "relief/stream_seams.h"
 
 namespace {
 
-constexpr std::uint32_t kRequiredSide = 256;       // pixels, width and height
-constexpr std::uint32_t kRequiredBitCount = 24;    // bits per pixel, low byte of the field
-constexpr std::uint32_t kUncompressed = 0;         // compression field
-constexpr std::uint64_t kSmallestPixelOffset = 54;  // 14-byte file header + 40-byte information header
-constexpr std::uint64_t kPixelDataBytes = std::uint64_t(kGridCells) * 3;  // rows of 768 bytes carry no fill
+constexpr std::uint32_t kRequiredSide = 256;          // pixels, width and height
+constexpr std::uint32_t kRequiredBitCount = 24;       // bits per pixel, low byte of the field
+constexpr std::uint32_t kUncompressed = 0;            // compression field
+constexpr std::uint64_t kCheckedHeaderBytes = 34;     // up to and with the compression field
+constexpr std::uint64_t kSmallestPixelOffset = 54;    // 14-byte file header + 40-byte information header
+constexpr std::size_t kRowBytes = kGridSize * 3;      // 768, a multiple of 4: rows carry no fill
+constexpr std::size_t kPixelDataBytes = kRowBytes * kGridSize;
+// Rows read from each stream in turn: large enough for the C library to
+// read straight into the staging, bypassing its own buffer.
+constexpr std::size_t kLockstepBytes = kRowBytes * 32;
 
 constexpr double kByteToUnit = 1.0 / 255.0;
 constexpr double kOneThird = 1.0 / 3.0;
+
+// Both files' pixels are staged here and reach the grid only once every
+// byte of both has been read, so a load that fails at any point, on any
+// stream, leaves the grid as it was. Static: the reader allocates nothing.
+unsigned char imagePixels[kPixelDataBytes];
+unsigned char maskPixels[kPixelDataBytes];
+
+struct BitmapStream {
+    std::FILE* file;
+    unsigned char* pixels;  // where its pixels are staged
+    bool seekable;          // asked before the first byte is read
+    bool staged;            // every pixel already read
+};
 
 // Reads little-endian header fields in file order. Once the file has ended,
 // `complete` stays false and every further field reads as 0.
@@ -25,7 +44,7 @@ struct HeaderFields {
     {
         std::uint32_t value = 0;
         for (int i = 0; i < bytes && complete; ++i) {
-            int byte = ReadByte(file);
+            const int byte = ReadByte(file);
             if (byte == EOF) {
                 complete = false;
                 return 0;
@@ -36,22 +55,46 @@ struct HeaderFields {
     }
 };
 
-// True when the stream holds every pixel byte from `start` on; leaves the
-// stream positioned at `start`.
-bool HoldsPixelData(std::FILE* file, std::uint64_t start)
+bool ReadExactly(std::FILE* file, unsigned char* into, std::size_t count)
 {
-    if (!SeekTo(file, start + kPixelDataBytes - 1) || ReadByte(file) == EOF) {
-        return false;
-    }
-    return SeekTo(file, start);
+    return std::fread(into, 1, count, file) == count;
 }
 
-// Checks one bitmap field by field, each check as soon as its field is read.
-// A file that ends before a field it needs does not hold a 256 x 256 picture.
-// On success the stream stands at the first pixel.
-LoadResult CheckBitmap(std::FILE* file)
+// The way forward on a stream that cannot seek: read and drop, using the
+// stream's own staging as scratch.
+bool Skip(BitmapStream& stream, std::uint64_t count)
 {
-    HeaderFields header = {file, true};
+    while (count > 0) {
+        const std::size_t chunk = count < kPixelDataBytes ? std::size_t(count) : kPixelDataBytes;
+        if (!ReadExactly(stream.file, stream.pixels, chunk)) {
+            return false;
+        }
+        count -= chunk;
+    }
+    return true;
+}
+
+// Makes sure the stream holds every pixel from `start` on, and leaves it
+// there. A seekable stream is measured with a seek, so a huge offset or a
+// huge file is answered at once; a pipe can only be measured by reading it,
+// so its pixels are staged now.
+bool ReachPixels(BitmapStream& stream, std::uint64_t start)
+{
+    if (stream.seekable) {
+        return SeekTo(stream.file, start + kPixelDataBytes - 1) && ReadByte(stream.file) != EOF &&
+               SeekTo(stream.file, start);
+    }
+    stream.staged = Skip(stream, start - kCheckedHeaderBytes) &&
+                    ReadExactly(stream.file, stream.pixels, kPixelDataBytes);
+    return stream.staged;
+}
+
+// Judges one bitmap completely: each header field is checked as soon as it
+// is read, then the pixel data must all be there. A stream that ends before
+// what it needs does not hold a 256 x 256 picture.
+LoadResult JudgeBitmap(BitmapStream& stream)
+{
+    HeaderFields header = {stream.file, true};
     header.Next(1);  // signature, first byte: not checked
     header.Next(1);  // signature, second byte: not checked
     header.Next(4);  // file size: not checked
@@ -83,37 +126,63 @@ LoadResult CheckBitmap(std::FILE* file)
     // Offsets below 54 come from files without a proper file header; their
     // pixels are taken to follow the shortest header.
     const std::uint64_t start = pixelOffset < kSmallestPixelOffset ? kSmallestPixelOffset : pixelOffset;
-    return HoldsPixelData(file, start) ? LoadOk : LoadBadResolution;
+    return ReachPixels(stream, start) ? LoadOk : LoadBadResolution;
 }
 
-// Reads both files in lockstep, one pixel of each per cell, rows bottom-up
-// and pixels left to right, as they are stored.
-LoadResult FillGrid(std::FILE* image, std::FILE* mask, ReliefGrid& grid)
+// Stages the pixels not yet read, a block of rows of each stream in turn.
+bool ReadInLockstep(BitmapStream& image, BitmapStream& mask)
 {
-    for (int row = 0; row < kGridSize; ++row) {
-        const float y = float(row * kByteToUnit * kGridSpan - kGridSpan / 2);
-        for (int column = 0; column < kGridSize; ++column) {
-            ReliefVertex& cell = GridCell(grid, column, row);
-            const int blue = ReadByte(image);
-            const int green = ReadByte(image);
-            const int red = ReadByte(image);
-            cell.x = float(column * kByteToUnit * kGridSpan - kGridSpan / 2);
-            cell.y = y;
-            cell.red = float(red * kByteToUnit);
-            cell.green = float(green * kByteToUnit);
-            cell.blue = float(blue * kByteToUnit);
-            const int maskBlue = ReadByte(mask);
-            const int maskGreen = ReadByte(mask);
-            const int maskRed = ReadByte(mask);
-            cell.z = float((maskRed * kByteToUnit + maskGreen * kByteToUnit + maskBlue * kByteToUnit) * kOneThird);
+    static_assert(kPixelDataBytes % kLockstepBytes == 0, "whole blocks of rows");
+    for (std::size_t start = 0; start < kPixelDataBytes; start += kLockstepBytes) {
+        if (!image.staged && !ReadExactly(image.file, image.pixels + start, kLockstepBytes)) {
+            return false;
+        }
+        if (!mask.staged && !ReadExactly(mask.file, mask.pixels + start, kLockstepBytes)) {
+            return false;
         }
     }
-    // Both lengths were checked; only a read error or a file cut short
-    // while being read gets here.
-    if (std::ferror(image) || std::feof(image) || std::ferror(mask) || std::feof(mask)) {
-        return LoadBadResolution;
+    return true;
+}
+
+// Every byte over 255 and every grid position, worked out once at compile
+// time with the same double-precision arithmetic as at run time.
+struct GridTables {
+    float unit[256];      // byte / 255
+    float position[256];  // column or row -> -50 ... +50
+};
+
+constexpr GridTables MakeGridTables()
+{
+    GridTables tables = {};
+    for (int i = 0; i < 256; ++i) {
+        tables.unit[i] = float(i * kByteToUnit);
+        tables.position[i] = float(i * kByteToUnit * kGridSpan - kGridSpan / 2);
     }
-    return LoadOk;
+    return tables;
+}
+
+constexpr GridTables kTables = MakeGridTables();
+
+// Writes every cell from the staged pixels (stored rows bottom-up, pixels
+// left to right, each blue, green, red), in the grid's own column-major
+// order so that the grid is written straight through.
+void FillGrid(ReliefGrid& grid)
+{
+    for (int column = 0; column < kGridSize; ++column) {
+        const float x = kTables.position[column];
+        for (int row = 0; row < kGridSize; ++row) {
+            const std::size_t at = (std::size_t(row) * kGridSize + column) * 3;
+            const unsigned char* colour = imagePixels + at;
+            const unsigned char* height = maskPixels + at;
+            ReliefVertex& cell = GridCell(grid, column, row);
+            cell.x = x;
+            cell.y = kTables.position[row];
+            cell.red = kTables.unit[colour[2]];
+            cell.green = kTables.unit[colour[1]];
+            cell.blue = kTables.unit[colour[0]];
+            cell.z = float((height[2] * kByteToUnit + height[1] * kByteToUnit + height[0] * kByteToUnit) * kOneThird);
+        }
+    }
 }
 
 std::FILE* OpenForReading(const char* path)
@@ -126,18 +195,47 @@ std::FILE* OpenForReading(const char* path)
     return file;
 }
 
+// The mask comes either as a path, opened here once the picture has passed,
+// or as a stream that is already open.
+struct MaskSource {
+    const char* path;
+    std::FILE* stream;
+};
+
+// The one loading sequence, for paths and streams alike.
+LoadResult LoadPair(std::FILE* imageFile, const MaskSource& source, ReliefGrid& grid)
+{
+    BitmapStream image = {imageFile, imagePixels, CanSeek(imageFile), false};
+    LoadResult result = JudgeBitmap(image);
+    if (result != LoadOk) {
+        return result;
+    }
+    // The picture is judged completely before the mask is opened, so when
+    // both are faulty the picture's fault is the one reported.
+    std::FILE* maskFile = source.stream != nullptr ? source.stream : OpenForReading(source.path);
+    if (maskFile == nullptr) {
+        return LoadFileNotFound;
+    }
+    BitmapStream mask = {maskFile, maskPixels, CanSeek(maskFile), false};
+    result = JudgeBitmap(mask);
+    if (result == LoadOk && !ReadInLockstep(image, mask)) {
+        // A stream cut short while it was being read.
+        result = LoadBadResolution;
+    }
+    if (source.stream == nullptr) {
+        std::fclose(maskFile);
+    }
+    if (result == LoadOk) {
+        FillGrid(grid);
+    }
+    return result;
+}
+
 }  // namespace
 
 LoadResult LoadBitmapStreams(std::FILE* image, std::FILE* mask, ReliefGrid& grid)
 {
-    LoadResult result = CheckBitmap(image);
-    if (result == LoadOk) {
-        result = CheckBitmap(mask);
-    }
-    if (result == LoadOk) {
-        result = FillGrid(image, mask, grid);
-    }
-    return result;
+    return LoadPair(image, MaskSource{nullptr, mask}, grid);
 }
 
 LoadResult LoadBitmapPair(const char* imagePath, const char* maskPath)
@@ -146,20 +244,7 @@ LoadResult LoadBitmapPair(const char* imagePath, const char* maskPath)
     if (image == nullptr) {
         return LoadFileNotFound;
     }
-    // The picture is judged completely before the mask is opened.
-    LoadResult result = CheckBitmap(image);
-    if (result == LoadOk) {
-        std::FILE* mask = OpenForReading(maskPath);
-        if (mask == nullptr) {
-            result = LoadFileNotFound;
-        } else {
-            result = CheckBitmap(mask);
-            if (result == LoadOk) {
-                result = FillGrid(image, mask, reliefGrid);
-            }
-            std::fclose(mask);
-        }
-    }
+    const LoadResult result = LoadPair(image, MaskSource{maskPath, nullptr}, reliefGrid);
     std::fclose(image);
     return result;
 }

@@ -15,10 +15,14 @@ constexpr LoadResult LoadBadResolution = -2;  // not 256 x 256, or too short to 
 constexpr LoadResult LoadBadBitDepth = -3;    // not 24 bits per pixel
 constexpr LoadResult LoadCompressed = -4;     // pixel data is compressed
 
-// Opens both files, checks the picture completely before the mask is opened,
-// and fills reliefGrid only when both files pass every check.
+// Opens both files, judges the picture completely before the mask is opened,
+// and fills reliefGrid only when both files pass every check; a failed load
+// leaves it as it was. A path may name a pipe or a FIFO: a bitmap loads the
+// same from a stream that cannot seek as from a file, and a FIFO without a
+// writer waits for one.
 LoadResult LoadBitmapPair(const char* imagePath, const char* maskPath);
 
 // The same on streams that are already open and positioned at their start
-// (files or in-memory streams), filling `grid`. The streams are left open.
+// (files, pipes, in-memory streams), filling `grid`. The streams are left
+// open.
 LoadResult LoadBitmapStreams(std::FILE* image, std::FILE* mask, ReliefGrid& grid);

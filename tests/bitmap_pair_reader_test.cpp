@@ -1,13 +1,20 @@
 #include "relief/bitmap_pair_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
 #include "testkit/bitmap_writer.h"
+#include "testkit/broken_bitmaps.h"
 
 namespace {
 
@@ -27,115 +34,171 @@ std::string GoodBitmap()
     return BitmapBytes(BitmapHeader(), CellColour);
 }
 
-std::string WithHeader(void (*change)(BitmapHeader&))
+// Writes all of `bytes` to `fd`, then closes it. Stops early when the
+// reader has gone, which a test that fails a load leaves behind.
+void WriteAndClose(int fd, const std::string& bytes)
 {
-    BitmapHeader header;
-    change(header);
-    return BitmapBytes(header, CellColour);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            break;
+        }
+        done += std::size_t(written);
+    }
+    close(fd);
 }
 
-class ReaderTest : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::string& bytes)
+// A real pipe fed by a writer thread, reached through its /dev/fd path, as a
+// shell's process substitution hands it to a program.
+class PipeFeed {
+public:
+    explicit PipeFeed(const std::string& bytes)
     {
-        const std::string path = dir_.File(name);
-        EXPECT_TRUE(WriteFileBytes(path, bytes));
-        return path;
+        // A writer whose reader has gone gets an error, not a signal.
+        std::signal(SIGPIPE, SIG_IGN);
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(0, pipe(ends));
+        readEnd_ = ends[0];
+        writer_ = std::thread(WriteAndClose, ends[1], bytes);
+    }
+    ~PipeFeed()
+    {
+        // The last read end: a writer still waiting on a full pipe ends.
+        close(readEnd_);
+        writer_.join();
+    }
+    PipeFeed(const PipeFeed&) = delete;
+    PipeFeed& operator=(const PipeFeed&) = delete;
+
+    std::string Path() const { return "/dev/fd/" + std::to_string(readEnd_); }
+
+private:
+    int readEnd_;
+    std::thread writer_;
+};
+
+enum class Transport {
+    File,          // files on disk, by path
+    Pipe,          // pipes with a writer, by path
+    MemoryStream,  // in-memory streams handed to LoadBitmapStreams
+};
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info)
+{
+    switch (info.param) {
+    case Transport::File:
+        return "File";
+    case Transport::Pipe:
+        return "Pipe";
+    case Transport::MemoryStream:
+        return "MemoryStream";
+    }
+    return "Unknown";
+}
+
+std::FILE* OpenBytes(std::string& bytes)
+{
+    static char empty[1];
+    return fmemopen(bytes.empty() ? empty : bytes.data(), bytes.size(), "rb");
+}
+
+// Loads a pair into reliefGrid the way `transport` delivers it.
+LoadResult LoadThrough(Transport transport, const TempDir& dir, std::string image, std::string mask)
+{
+    switch (transport) {
+    case Transport::File: {
+        const std::string imagePath = dir.File("image.bmp");
+        const std::string maskPath = dir.File("mask.bmp");
+        EXPECT_TRUE(WriteFileBytes(imagePath, image));
+        EXPECT_TRUE(WriteFileBytes(maskPath, mask));
+        return LoadBitmapPair(imagePath.c_str(), maskPath.c_str());
+    }
+    case Transport::Pipe: {
+        const PipeFeed imageFeed(image);
+        const PipeFeed maskFeed(mask);
+        return LoadBitmapPair(imageFeed.Path().c_str(), maskFeed.Path().c_str());
+    }
+    case Transport::MemoryStream: {
+        std::FILE* imageStream = OpenBytes(image);
+        std::FILE* maskStream = OpenBytes(mask);
+        EXPECT_NE(nullptr, imageStream);
+        EXPECT_NE(nullptr, maskStream);
+        const LoadResult result = LoadBitmapStreams(imageStream, maskStream, reliefGrid);
+        std::fclose(imageStream);
+        std::fclose(maskStream);
+        return result;
+    }
+    }
+    return LoadOk + 1;
+}
+
+bool SameGrid(const ReliefGrid& a, const ReliefGrid& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class ReaderTest : public ::testing::TestWithParam<Transport> {
+protected:
+    LoadResult Load(const std::string& image, const std::string& mask)
+    {
+        return LoadThrough(GetParam(), dir_, image, mask);
     }
 
-    LoadResult LoadPair(const std::string& image, const std::string& mask)
+    // Fills the grid from a pair unlike any case's and remembers it.
+    void FillWithOtherPair()
     {
-        return LoadBitmapPair(Write("image.bmp", image).c_str(), Write("mask.bmp", mask).c_str());
+        const std::string white = BitmapBytes(BitmapHeader(), [](int, int) { return Rgb{255, 255, 255}; });
+        ASSERT_EQ(LoadOk, LoadThrough(Transport::File, dir_, white, BitmapBytes(BitmapHeader(), MaskColour)));
+        std::memcpy(&filled_, &reliefGrid, sizeof filled_);
     }
 
     TempDir dir_;
+    static ReliefGrid filled_;
+    static ReliefGrid fromFile_;
 };
 
-struct HeaderCase {
-    const char* name;
-    std::string bytes;
-    LoadResult expected;
-};
+ReliefGrid ReaderTest::filled_;
+ReliefGrid ReaderTest::fromFile_;
 
-std::string Cut(std::string bytes, size_t length)
+// Every case as picture and as mask: the code it must give, a grid left
+// byte for byte as it was on failure, and on success the very grid that
+// files with the same bytes give.
+TEST_P(ReaderTest, JudgesEachCaseAsFilesDo)
 {
-    bytes.resize(length);
-    return bytes;
-}
-
-// Sets the offset field alone, leaving the pixels where they are.
-std::string WithPixelOffsetField(std::string bytes, std::uint32_t offset)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[10 + i] = char((offset >> (8 * i)) & 0xFF);
-    }
-    return bytes;
-}
-
-std::vector<HeaderCase> HeaderCases()
-{
-    return {
-        {"Valid", GoodBitmap(), LoadOk},
-        {"Width255", WithHeader([](BitmapHeader& h) { h.width = 255; }), LoadBadResolution},
-        {"Height512", WithHeader([](BitmapHeader& h) { h.height = 512; }), LoadBadResolution},
-        {"TopDown", WithHeader([](BitmapHeader& h) { h.height = -256; }), LoadBadResolution},
-        {"WidthHighBitsSet", WithHeader([](BitmapHeader& h) { h.width = 256 + (1 << 16); }), LoadBadResolution},
-        {"EightBit", WithHeader([](BitmapHeader& h) { h.bitCount = 8; }), LoadBadBitDepth},
-        {"ThirtyTwoBit", WithHeader([](BitmapHeader& h) { h.bitCount = 32; }), LoadBadBitDepth},
-        {"BitCountHighByteIgnored", WithHeader([](BitmapHeader& h) { h.bitCount = 0x0118; }), LoadOk},
-        {"Compressed", WithHeader([](BitmapHeader& h) { h.compression = 1; }), LoadCompressed},
-        {"Bitfields", WithHeader([](BitmapHeader& h) { h.compression = 3; }), LoadCompressed},
-        {"NoSignature", WithHeader([](BitmapHeader& h) { h.signature[0] = h.signature[1] = 'X'; }), LoadOk},
-        {"Offset122", WithHeader([](BitmapHeader& h) { h.pixelOffset = 122; h.infoHeaderSize = 108; }), LoadOk},
-        {"Offset138", WithHeader([](BitmapHeader& h) { h.pixelOffset = 138; h.infoHeaderSize = 124; }), LoadOk},
-        {"ColourTable", WithHeader([](BitmapHeader& h) { h.pixelOffset = 54 + 256 * 4; }), LoadOk},
-        {"OffsetBelow54", WithHeader([](BitmapHeader& h) { h.pixelOffset = 20; }), LoadOk},
-        {"OffsetFarBeyondEnd", WithPixelOffsetField(GoodBitmap(), 0xFFFFFFFFu), LoadBadResolution},
-        {"Empty", "", LoadBadResolution},
-        {"EndsInsideWidth", Cut(GoodBitmap(), 20), LoadBadResolution},
-        {"EndsInsidePlanes", Cut(GoodBitmap(), 27), LoadBadResolution},
-        {"EightBitEndsAfterBitCount", Cut(WithHeader([](BitmapHeader& h) { h.bitCount = 8; }), 29), LoadBadBitDepth},
-        {"EndsInsideCompression", Cut(GoodBitmap(), 32), LoadBadResolution},
-        {"CompressedEndsAfterHeader", Cut(WithHeader([](BitmapHeader& h) { h.compression = 1; }), 34), LoadCompressed},
-        {"EndsAfterHeader", Cut(GoodBitmap(), 54), LoadBadResolution},
-        {"EndsOneByteShort", Cut(GoodBitmap(), 54 + 256 * 256 * 3 - 1), LoadBadResolution},
-        {"LargeHeaderEndsShort",
-         Cut(WithHeader([](BitmapHeader& h) { h.pixelOffset = 138; }), 138 + 256 * 256 * 3 - 1), LoadBadResolution},
-    };
-}
-
-TEST_F(ReaderTest, JudgesEachHeaderCase)
-{
-    for (const HeaderCase& c : HeaderCases()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected, LoadPair(c.bytes, GoodBitmap())) << "as picture";
-        EXPECT_EQ(c.expected, LoadPair(GoodBitmap(), c.bytes)) << "as mask";
+    FillWithOtherPair();
+    const std::string good = GoodBitmap();
+    for (const BitmapCase& c : BitmapCases(CellColour)) {
+        for (const bool asPicture : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (asPicture ? " as picture" : " as mask"));
+            const std::string& image = asPicture ? c.bytes : good;
+            const std::string& mask = asPicture ? good : c.bytes;
+            if (c.expected == LoadOk) {
+                ASSERT_EQ(LoadOk, LoadThrough(Transport::File, dir_, image, mask));
+                std::memcpy(&fromFile_, &reliefGrid, sizeof fromFile_);
+            }
+            std::memcpy(&reliefGrid, &filled_, sizeof reliefGrid);
+            EXPECT_EQ(c.expected, Load(image, mask));
+            EXPECT_TRUE(SameGrid(c.expected == LoadOk ? fromFile_ : filled_, reliefGrid));
+        }
     }
 }
 
-TEST_F(ReaderTest, RejectsMissingFilesAndDirectories)
+TEST_P(ReaderTest, JudgesThePictureBeforeTheMask)
 {
-    const std::string good = Write("good.bmp", GoodBitmap());
-    const std::string missing = dir_.File("missing.bmp");
-    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(missing.c_str(), good.c_str()));
-    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(good.c_str(), missing.c_str()));
-    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(dir_.path().c_str(), good.c_str()));
-    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(good.c_str(), dir_.path().c_str()));
+    const std::string eightBit = BitmapWithHeader(CellColour, [](BitmapHeader& h) { h.bitCount = 8; });
+    const std::string compressed = BitmapWithHeader(CellColour, [](BitmapHeader& h) { h.compression = 1; });
+    // Only reading a pipe tells that its pixels are short, and that is still
+    // the picture's fault, reported before the mask is looked at.
+    const std::string shortPixels = CutBitmap(GoodBitmap(), 54 + kBitmapPixelBytes - 1);
+    EXPECT_EQ(LoadBadBitDepth, Load(eightBit, compressed));
+    EXPECT_EQ(LoadCompressed, Load(compressed, eightBit));
+    EXPECT_EQ(LoadBadResolution, Load(shortPixels, eightBit));
 }
 
-TEST_F(ReaderTest, JudgesThePictureBeforeOpeningTheMask)
+TEST_P(ReaderTest, FillsPositionsColoursAndHeights)
 {
-    const std::string eightBit = Write("eight.bmp", WithHeader([](BitmapHeader& h) { h.bitCount = 8; }));
-    const std::string compressed = Write("packed.bmp", WithHeader([](BitmapHeader& h) { h.compression = 1; }));
-    const std::string missing = dir_.File("missing.bmp");
-    EXPECT_EQ(LoadBadBitDepth, LoadBitmapPair(eightBit.c_str(), missing.c_str()));
-    EXPECT_EQ(LoadBadBitDepth, LoadBitmapPair(eightBit.c_str(), compressed.c_str()));
-    EXPECT_EQ(LoadCompressed, LoadBitmapPair(compressed.c_str(), eightBit.c_str()));
-}
-
-TEST_F(ReaderTest, FillsPositionsColoursAndHeights)
-{
-    ASSERT_EQ(LoadOk, LoadPair(GoodBitmap(), BitmapBytes(BitmapHeader(), MaskColour)));
+    ASSERT_EQ(LoadOk, Load(GoodBitmap(), BitmapBytes(BitmapHeader(), MaskColour)));
     EXPECT_FLOAT_EQ(-50.0f, GridCell(reliefGrid, 0, 0).x);
     EXPECT_FLOAT_EQ(-50.0f, GridCell(reliefGrid, 0, 0).y);
     EXPECT_FLOAT_EQ(50.0f, GridCell(reliefGrid, 255, 255).x);
@@ -153,24 +216,16 @@ TEST_F(ReaderTest, FillsPositionsColoursAndHeights)
     EXPECT_FLOAT_EQ(200 / 255.0f, cell.green);
     EXPECT_FLOAT_EQ(7 / 255.0f, cell.blue);
     EXPECT_NEAR(0.2353, cell.z, 1e-4);
-}
 
-TEST_F(ReaderTest, HeightIsTheMeanBrightnessOfTheMask)
-{
     const std::string mask = BitmapBytes(BitmapHeader(), [](int column, int) {
         return column < 128 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
     });
-    ASSERT_EQ(LoadOk, LoadPair(GoodBitmap(), mask));
+    ASSERT_EQ(LoadOk, Load(GoodBitmap(), mask));
     EXPECT_FLOAT_EQ(1.0f, GridCell(reliefGrid, 0, 9).z);
     EXPECT_FLOAT_EQ(0.0f, GridCell(reliefGrid, 200, 9).z);
-
-    // The same file as picture and mask: heights from the picture itself.
-    const std::string image = Write("same.bmp", GoodBitmap());
-    ASSERT_EQ(LoadOk, LoadBitmapPair(image.c_str(), image.c_str()));
-    EXPECT_FLOAT_EQ(float((10 + 20 + 7) / 255.0 / 3), GridCell(reliefGrid, 10, 20).z);
 }
 
-TEST_F(ReaderTest, ReadsPixelsFromTheOffsetTheHeaderGives)
+TEST_P(ReaderTest, ReadsPixelsFromTheOffsetTheHeaderGives)
 {
     const struct {
         std::uint32_t offset;
@@ -181,12 +236,12 @@ TEST_F(ReaderTest, ReadsPixelsFromTheOffsetTheHeaderGives)
         BitmapHeader header;
         header.pixelOffset = c.offset;
         std::string bytes = BitmapBytes(header, CellColour);
-        ASSERT_EQ(c.pixelsAt + 256 * 256 * 3, bytes.size());
+        ASSERT_EQ(c.pixelsAt + kBitmapPixelBytes, bytes.size());
         // Junk where a shorter header would have put pixels.
         for (size_t i = 54; i < c.pixelsAt; ++i) {
             bytes[i] = char(0xEE);
         }
-        ASSERT_EQ(LoadOk, LoadPair(bytes, GoodBitmap()));
+        ASSERT_EQ(LoadOk, Load(bytes, GoodBitmap()));
         EXPECT_FLOAT_EQ(0.0f, GridCell(reliefGrid, 0, 0).red);
         EXPECT_FLOAT_EQ(13 / 255.0f, GridCell(reliefGrid, 13, 0).red);
         EXPECT_FLOAT_EQ(255 / 255.0f, GridCell(reliefGrid, 255, 255).red);
@@ -194,40 +249,66 @@ TEST_F(ReaderTest, ReadsPixelsFromTheOffsetTheHeaderGives)
     }
 }
 
-TEST_F(ReaderTest, FailedLoadLeavesTheGridAsItWas)
+INSTANTIATE_TEST_SUITE_P(Transports, ReaderTest,
+                         ::testing::Values(Transport::File, Transport::Pipe, Transport::MemoryStream), TransportName);
+
+TEST(ReaderPathTest, RejectsMissingFilesAndDirectories)
 {
-    ASSERT_EQ(LoadOk, LoadPair(GoodBitmap(), BitmapBytes(BitmapHeader(), MaskColour)));
-    static ReliefGrid before;
-    std::memcpy(&before, &reliefGrid, sizeof before);
-    const std::string white = BitmapBytes(BitmapHeader(), [](int, int) { return Rgb{255, 255, 255}; });
-    EXPECT_EQ(LoadBadResolution, LoadPair(white, Cut(white, 54 + 1000)));
-    EXPECT_EQ(LoadBadResolution, LoadPair(Cut(white, 100000), white));
-    EXPECT_EQ(LoadBadBitDepth, LoadPair(white, WithHeader([](BitmapHeader& h) { h.bitCount = 8; })));
-    EXPECT_EQ(0, std::memcmp(&before, &reliefGrid, sizeof before));
+    TempDir dir;
+    const std::string good = dir.File("good.bmp");
+    ASSERT_TRUE(WriteFileBytes(good, GoodBitmap()));
+    const std::string missing = dir.File("missing.bmp");
+    const std::string eightBit = dir.File("eight.bmp");
+    ASSERT_TRUE(WriteFileBytes(eightBit, BitmapWithHeader(CellColour, [](BitmapHeader& h) { h.bitCount = 8; })));
+    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(missing.c_str(), good.c_str()));
+    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(good.c_str(), missing.c_str()));
+    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(dir.path().c_str(), good.c_str()));
+    EXPECT_EQ(LoadFileNotFound, LoadBitmapPair(good.c_str(), dir.path().c_str()));
+    // A faulty picture is reported without the mask ever being opened.
+    EXPECT_EQ(LoadBadBitDepth, LoadBitmapPair(eightBit.c_str(), missing.c_str()));
 }
 
-TEST(ReaderStreamTest, ReadsInMemoryStreamsLikeFiles)
+TEST(ReaderPathTest, ReadsTheSameFileAsPictureAndMask)
 {
-    std::string image = GoodBitmap();
-    std::string mask = BitmapBytes(BitmapHeader(), MaskColour);
-    std::FILE* imageStream = fmemopen(image.data(), image.size(), "rb");
-    std::FILE* maskStream = fmemopen(mask.data(), mask.size(), "rb");
-    ASSERT_NE(nullptr, imageStream);
-    ASSERT_NE(nullptr, maskStream);
-    static ReliefGrid grid;
-    EXPECT_EQ(LoadOk, LoadBitmapStreams(imageStream, maskStream, grid));
-    EXPECT_FLOAT_EQ(40 / 255.0f, GridCell(grid, 40, 1).red);
-    EXPECT_NEAR(0.2353, GridCell(grid, 40, 1).z, 1e-4);
-    std::fclose(imageStream);
-    std::fclose(maskStream);
+    TempDir dir;
+    const std::string image = dir.File("same.bmp");
+    ASSERT_TRUE(WriteFileBytes(image, GoodBitmap()));
+    ASSERT_EQ(LoadOk, LoadBitmapPair(image.c_str(), image.c_str()));
+    EXPECT_FLOAT_EQ(float((10 + 20 + 7) / 255.0 / 3), GridCell(reliefGrid, 10, 20).z);
+}
 
-    // A stream that ends inside the pixels, with nothing read before it.
-    std::string shortMask = mask.substr(0, 54 + 300);
-    imageStream = fmemopen(image.data(), image.size(), "rb");
-    maskStream = fmemopen(shortMask.data(), shortMask.size(), "rb");
-    EXPECT_EQ(LoadBadResolution, LoadBitmapStreams(imageStream, maskStream, grid));
-    std::fclose(imageStream);
-    std::fclose(maskStream);
+// Writes `bytes` into the FIFO at `path` once the test has had time to start
+// reading; opening it for writing waits for the reader.
+void FeedFifoLater(const std::string& path, const std::string& bytes)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int fd = open(path.c_str(), O_WRONLY);
+    if (fd >= 0) {
+        WriteAndClose(fd, bytes);
+    }
+}
+
+TEST(ReaderPathTest, WaitsForTheWriterOfAFifo)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    TempDir dir;
+    const std::string imagePath = dir.File("image.fifo");
+    const std::string maskPath = dir.File("mask.fifo");
+    ASSERT_EQ(0, mkfifo(imagePath.c_str(), 0600));
+    ASSERT_EQ(0, mkfifo(maskPath.c_str(), 0600));
+    std::thread imageWriter(FeedFifoLater, imagePath, GoodBitmap());
+    std::thread maskWriter(FeedFifoLater, maskPath, BitmapBytes(BitmapHeader(), MaskColour));
+
+    // A reader that did not wait would find both FIFOs empty and ended.
+    EXPECT_EQ(LoadOk, LoadBitmapPair(imagePath.c_str(), maskPath.c_str()));
+    EXPECT_NEAR(0.2353, GridCell(reliefGrid, 40, 1).z, 1e-4);
+
+    // Releases a writer the reader never met, should the load have failed.
+    for (const std::string& path : {imagePath, maskPath}) {
+        close(open(path.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    imageWriter.join();
+    maskWriter.join();
 }
 
 }  // namespace
