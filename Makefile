@@ -11,6 +11,7 @@
 #   make windows      cross-build the Windows release, $(WINDOWS_ZIP)
 #   make test-windows run the console and window tests against the release's
 #                     ORVANE2.exe under wine
+#   make bench-windows time the program's frame natively and under wine
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -32,7 +33,7 @@ PACKAGES = tools/packages
 WINDOWS_DIR = build-windows
 WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
 
-.PHONY: all build run test bench screenshot sanitize fuzz windows test-windows
+.PHONY: all build run test bench screenshot sanitize fuzz windows test-windows bench-windows
 
 all: build
 
@@ -83,3 +84,10 @@ windows: build
 test-windows: windows
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
 	JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+
+# A figure, not a test: wine's own cost on the program's frame.
+bench-windows: windows
+	@tools/require-packages.sh $(PACKAGES)/test.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target frame_time
+	JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
