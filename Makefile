@@ -9,6 +9,10 @@
 #                     checks and run every test on that build
 #   make fuzz         fuzz the bitmap reader for FUZZ_SECONDS (default 60)
 #   make deb          write the Debian package to dist/
+#   make windows      cross-build the Windows release, $(WINDOWS_ZIP)
+#   make test-windows run the console and window tests against the release's
+#                     ORVANE2.exe under wine
+#   make bench-windows time the program's frame natively and under wine
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -36,7 +40,11 @@ CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	-DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_BUILD_SCREENSHOT=OFF
 BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 
-.PHONY: all build run test bench screenshot sanitize fuzz deb
+# The Windows release and the native build that runs its tests.
+WINDOWS_DIR = build-windows
+WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
+
+.PHONY: all build run test bench screenshot sanitize fuzz deb windows test-windows bench-windows
 
 all: build
 
@@ -93,3 +101,20 @@ deb:
 	mkdir -p dist
 	cp $(DEB_BUILD_DIR)/package/*.deb dist/
 	lintian dist/orvane2_*.deb
+
+# The sample pair comes from the Linux build's own tool.
+windows: build
+	@tools/require-packages.sh $(PACKAGES)/windows.txt
+	@$(WRITE_SAMPLE)
+	tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
+
+test-windows: windows
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
+	JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+
+# A figure, not a test: wine's own cost on the program's frame.
+bench-windows: windows
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
+	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
+	$(BUILD) --target frame_time
+	JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)

@@ -239,6 +239,14 @@ bool GetGeometry(Display* display, Window window, Geometry& geometry)
     return true;
 }
 
+bool WaitUntilViewable(Display* display, Window window, int timeoutMs)
+{
+    return PollUntil(DeadlineAfter(timeoutMs), kWindowPollInterval, [&] {
+        Geometry geometry;
+        return GetGeometry(display, window, geometry) && geometry.viewable;
+    });
+}
+
 bool MoveWindow(Display* display, Window window, int x, int y, int timeoutMs)
 {
     XMoveWindow(display, window, x, y);

@@ -60,6 +60,9 @@ struct Geometry {
 // False when the window no longer exists.
 bool GetGeometry(Display* display, Window window, Geometry& geometry);
 
+// Waits until the window is mapped and viewable. False on time-out.
+bool WaitUntilViewable(Display* display, Window window, int timeoutMs);
+
 // Moves / resizes the window and waits until the server reports the new
 // position / size and the window is viewable. False on time-out. (A window
 // that no window manager placed may start at (-1, -1), partly off screen,

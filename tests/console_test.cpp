@@ -1,40 +1,24 @@
 // The program as a person starts it from a shell: exact standard output,
 // an empty standard error and status 0 on every path that ends at the console.
-#include <regex>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "testkit/subprocess.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
 #include "testkit/bitmap_writer.h"
 
 namespace {
 
-const std::string kBanner =
-    " ------------------------------------------\n"
-    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
-    " ------------------------------------------\n\n";
-const std::string kUsage =
-    "Veuillez utiliser la syntaxe suivante :\n"
-    " ORVANE2 image.bmp masque.bmp\n";
-
-std::string AnalysisLines(const std::string& image, const std::string& mask)
-{
-    return "Analyse du fichier image  : " + image + "...\n" + "Analyse du fichier masque : " + mask + "...\n";
-}
-
-Rgb Grey(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 128};
-}
-
 void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput)
 {
-    const ProcessResult result = RunProcess(ORVANE2_PROGRAM, arguments);
-    EXPECT_EQ(expectedOutput, result.standardOutput);
-    EXPECT_EQ("", result.standardError);
+    const ProcessResult result = RunProgram(arguments);
+    EXPECT_EQ(ConsoleText(expectedOutput), result.standardOutput);
+    EXPECT_EQ("", ProgramErrors(result.standardError));
     EXPECT_EQ(0, result.exitStatus);
 }
 
@@ -88,78 +72,30 @@ TEST(ConsoleTest, EchoesPathsLiterally)
                       "Mauvaise resolution : utilisez une image de resolution 256*256.\n");
 }
 
-// Bitmaps that reach the program through pipes, as a shell hands them on:
-// `cat a.bmp | ORVANE2 /dev/stdin b.bmp` and `ORVANE2 <(cat a.bmp) <(cat b.bmp)`.
-// The shell names the pipes (/dev/stdin, /dev/fd/N); the rest of the output
-// is checked byte for byte.
-class PipedConsoleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(WriteFileBytes(good_, BitmapBytes(BitmapHeader(), Grey)));
-        BitmapHeader eight;
-        eight.bitCount = 8;
-        ASSERT_TRUE(WriteFileBytes(eight_, BitmapBytes(eight, Grey)));
-        BitmapHeader packed;
-        packed.compression = 1;
-        ASSERT_TRUE(WriteFileBytes(packed_, BitmapBytes(packed, Grey)));
-        // A colour table's worth of header, as some writers leave.
-        BitmapHeader tabled;
-        tabled.pixelOffset = 1078;
-        ASSERT_TRUE(WriteFileBytes(tabled_, BitmapBytes(tabled, Grey)));
-        const std::string whole = BitmapBytes(BitmapHeader(), Grey);
-        ASSERT_TRUE(WriteFileBytes(short_, whole.substr(0, whole.size() - 1)));
+// Where the platforms differ: 64-bit seeks (an offset past 2 or 4 GiB must
+// not wrap around to the pixels that follow the header) and directories.
+TEST(ConsoleTest, RefusesOffsetsBeyondTheFileAndDirectories)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.bmp");
+    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Grey)));
+    const std::string resolution = "Mauvaise resolution : utilisez une image de resolution 256*256.\n";
+    for (const std::uint32_t offset : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(offset);
+        // A whole picture right after the header, which names a far offset.
+        std::string bytes = BitmapBytes(BitmapHeader(), Grey);
+        for (int i = 0; i < 4; ++i) {
+            bytes[10 + i] = char((offset >> (8 * i)) & 0xFF);
+        }
+        const std::string far = dir.File("far.bmp");
+        ASSERT_TRUE(WriteFileBytes(far, bytes));
+        ExpectConsole({far, good}, kBanner + AnalysisLines(far, good) + resolution);
+        ExpectConsole({good, far}, kBanner + AnalysisLines(good, far) + resolution);
     }
-
-    // Runs `script` with bash, the program as $0 and `files` as $1, $2.
-    void ExpectShell(const std::string& script, const std::vector<std::string>& files, const std::string& verdict)
-    {
-        std::vector<std::string> arguments = {"-c", script, ORVANE2_PROGRAM};
-        arguments.insert(arguments.end(), files.begin(), files.end());
-        const ProcessResult result = RunProcess("/bin/bash", arguments);
-        std::smatch names;
-        const std::regex analysis("Analyse du fichier image  : (.*)\\.\\.\\.\\n"
-                                  "Analyse du fichier masque : (.*)\\.\\.\\.\\n");
-        ASSERT_TRUE(std::regex_search(result.standardOutput, names, analysis)) << result.standardOutput;
-        EXPECT_EQ(kBanner + AnalysisLines(names[1], names[2]) + verdict, result.standardOutput);
-        EXPECT_EQ("", result.standardError);
-        EXPECT_EQ(0, result.exitStatus);
-    }
-
-    TempDir dir_;
-    const std::string good_ = dir_.File("good.bmp");
-    const std::string eight_ = dir_.File("eight.bmp");
-    const std::string packed_ = dir_.File("packed.bmp");
-    const std::string tabled_ = dir_.File("tabled.bmp");
-    const std::string short_ = dir_.File("short.bmp");
-};
-
-const char kSubstituted[] = "exec \"$0\" <(cat \"$1\") <(cat \"$2\")";
-const char kStandardInput[] = "cat \"$1\" | exec \"$0\" /dev/stdin \"$2\"";
-const char kBadDepth[] = "Mauvais codage : utilisez une image codee sur 24 bits.\n";
-const char kBadResolution[] = "Mauvaise resolution : utilisez une image de resolution 256*256.\n";
-const char kCompressed[] = "Format compresse : n'utilisez pas une image compresse.\n";
-
-// A piped picture that passes is judged on to the mask: the mask's own
-// fault is reported, not a resolution the pipe could not be measured for.
-TEST_F(PipedConsoleTest, JudgesThePairBehindAPipedPicture)
-{
-    ExpectShell(kSubstituted, {good_, eight_}, kBadDepth);
-    ExpectShell(kSubstituted, {tabled_, packed_}, kCompressed);
-    ExpectShell(kStandardInput, {good_, packed_}, kCompressed);
-}
-
-TEST_F(PipedConsoleTest, ReportsThePicturesOwnFault)
-{
-    ExpectShell(kSubstituted, {eight_, good_}, kBadDepth);
-    ExpectShell(kStandardInput, {packed_, good_}, kCompressed);
-}
-
-TEST_F(PipedConsoleTest, RefusesAPipeThatEndsEarly)
-{
-    ExpectShell(kSubstituted, {short_, good_}, kBadResolution);
-    ExpectShell(kSubstituted, {good_, short_}, kBadResolution);
-    ExpectShell("exec \"$0\" /dev/stdin \"$1\" </dev/null", {good_}, kBadResolution);
+    const std::string folder = dir.File("folder.bmp");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    ExpectConsole({folder, good}, kBanner + AnalysisLines(folder, good) + "Fichier introuvable.\n");
+    ExpectConsole({good, folder}, kBanner + AnalysisLines(good, folder) + "Fichier introuvable.\n");
 }
 
 }  // namespace

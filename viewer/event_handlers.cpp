@@ -9,8 +9,7 @@
 // display handler draws.
 #include <cstdlib>
 
-#include <GL/freeglut_std.h>
-
+#include "viewer/gl_toolkit.h"
 #include "viewer/redisplay.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"

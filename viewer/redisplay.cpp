@@ -1,6 +1,6 @@
 #include "viewer/redisplay.h"
 
-#include <GL/glut.h>
+#include "viewer/gl_toolkit.h"
 
 void RequestRedisplay()
 {

@@ -1,7 +1,5 @@
 // Draws one frame of the relief from the view state and the relief grid.
-#include <GL/glu.h>
-#include <GL/glut.h>
-
+#include "viewer/gl_toolkit.h"
 #include "relief/relief_grid.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"

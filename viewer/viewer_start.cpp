@@ -1,6 +1,5 @@
 // Opens the program's one window and hands control to the toolkit.
-#include <GL/glut.h>
-
+#include "viewer/gl_toolkit.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
 #include "viewer/window_callbacks.h"

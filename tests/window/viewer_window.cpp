@@ -2,6 +2,8 @@
 
 #include "testkit/bitmap_writer.h"
 #include "testkit/window_title.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 
@@ -11,10 +13,6 @@ constexpr int kExitTimeoutMs = 5000;
 constexpr int kPlacedX = 50;            // root coordinates of the window once moved
 constexpr int kPlacedY = 50;
 
-const char kBanner[] =
-    " ------------------------------------------\n"
-    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
-    " ------------------------------------------\n\n";
 
 Rgb CellColour(int column, int row)
 {
@@ -42,12 +40,9 @@ void ViewerWindowTest::TearDown()
 void ViewerWindowTest::Launch(const Terrace& terrace)
 {
     ASSERT_NO_FATAL_FAILURE(WriteFixture(terrace));
-    ASSERT_NO_FATAL_FAILURE(LaunchWith(ORVANE2_PROGRAM, {picturePath_, maskPath_}));
-}
-
-std::string ViewerWindowTest::ProgramPath()
-{
-    return ORVANE2_PROGRAM;
+    program_ = RunningProcess();
+    ASSERT_TRUE(StartProgram({picturePath_, maskPath_}, program_));
+    ASSERT_NO_FATAL_FAILURE(AwaitWindow());
 }
 
 void ViewerWindowTest::WriteFixture(const Terrace& terrace)
@@ -69,6 +64,11 @@ void ViewerWindowTest::LaunchWith(const std::string& program, const std::vector<
 {
     program_ = RunningProcess();
     ASSERT_TRUE(StartProcess(program, arguments, program_));
+    ASSERT_NO_FATAL_FAILURE(AwaitWindow());
+}
+
+void ViewerWindowTest::AwaitWindow()
+{
     programEnded_ = false;
     window_ = xdriver::FindWindowByTitle(display_, kViewerWindowTitle, kStartTimeoutMs);
     if (window_ == 0) {
@@ -77,6 +77,8 @@ void ViewerWindowTest::LaunchWith(const std::string& program, const std::vector<
                << program_.standardOutput << "standard error:\n"
                << program_.standardError;
     }
+    // Moved once shown: wine places a window itself as it maps it.
+    ASSERT_TRUE(xdriver::WaitUntilViewable(display_, window_, kStartTimeoutMs)) << "the window was never shown";
     ASSERT_TRUE(xdriver::MoveWindow(display_, window_, kPlacedX, kPlacedY, kFrameTimeoutMs))
         << "the window could not be placed fully on screen";
     ASSERT_TRUE(xdriver::WaitForFrame(display_, window_, xdriver::HasNonBlackPixel, kFrameTimeoutMs))
@@ -134,6 +136,5 @@ std::string ViewerWindowTest::LoadingOutput() const
 
 std::string ViewerWindowTest::LoadingOutput(const std::string& imageName, const std::string& maskName) const
 {
-    return std::string(kBanner) + "Analyse du fichier image  : " + imageName + "...\n" +
-           "Analyse du fichier masque : " + maskName + "...\n" + "Analyse terminee.\n";
+    return ConsoleText(kBanner + AnalysisLines(imageName, maskName) + kLoaded);
 }

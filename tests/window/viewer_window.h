@@ -27,13 +27,10 @@ protected:
 
     // The two halves of Launch: write the fixture pair to picturePath_ and
     // maskPath_, then start `program` with `arguments` (which must run the
-    // viewer on that pair, through a shell for instance) and wait for the
-    // window's first frame.
+    // Linux viewer on that pair, through a shell or make for instance) and
+    // wait for the window's first frame.
     void WriteFixture(const Terrace& terrace = Terrace());
     void LaunchWith(const std::string& program, const std::vector<std::string>& arguments);
-
-    // The viewer under test.
-    static std::string ProgramPath();
 
     // Waits until the window shows what the camera model puts there for
     // `view`; fails with the disagreements of the last frame otherwise.
@@ -62,6 +59,10 @@ protected:
     std::string maskPath_;
 
 private:
+    // Waits for the started program's window, places it and waits for its
+    // first frame.
+    void AwaitWindow();
+
     TempDir files_;
     RunningProcess program_;
     bool programEnded_ = true;

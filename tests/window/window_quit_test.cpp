@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/program_under_test.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST_P(QuitKeyTest, EndsWithStatusZeroAndTheLoadingMessages)
     EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
     EXPECT_EQ(0, result.exitStatus);
     EXPECT_EQ(LoadingOutput(), result.standardOutput);
-    EXPECT_EQ("", result.standardError);
+    EXPECT_EQ("", ProgramErrors(result.standardError));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowKeys, QuitKeyTest, ::testing::Values(KeySym(XK_q), KeySym(XK_Q)),

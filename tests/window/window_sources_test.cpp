@@ -74,7 +74,7 @@ TEST_P(PipedPairTest, ShowsWhatItsFilesShow)
 
     // The program is exec'd, so the process watched is the viewer itself.
     ASSERT_NO_FATAL_FAILURE(
-        LaunchWith("/bin/bash", {"-c", GetParam().script, ProgramPath(), picturePath_, maskPath_}));
+        LaunchWith("/bin/bash", {"-c", GetParam().script, ORVANE2_PROGRAM, picturePath_, maskPath_}));
     const xdriver::Frame fromPipes = RaisedFrame();
     EXPECT_EQ(0.0, xdriver::ChangedShare(fromFiles, fromPipes, 0)) << "share of pixels that differ";
     QuitAndExpectLoaded(GetParam().imageName, GetParam().maskName);
@@ -101,7 +101,7 @@ TEST_F(WindowSourcesTest, ShowsWhatImageMagickWritesIntoIt)
     const char line[] =
         "exec \"$0\" <(\"$3\" \"$1\" -resize 256x256! -type TrueColor bmp:-) \\\n"
         "           <(\"$3\" \"$2\" -resize 256x256! -type TrueColor bmp:-)";
-    ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ProgramPath(), photo, heights, CONVERT_PROGRAM}));
+    ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ORVANE2_PROGRAM, photo, heights, CONVERT_PROGRAM}));
     ExpectView(CameraView());
     RaisedFrame();
     QuitAndExpectLoaded("/dev/fd/[0-9]+", "/dev/fd/[0-9]+");
@@ -116,7 +116,7 @@ TEST_F(WindowSourcesTest, TakesFilesNamedLikeToolkitOptions)
     std::filesystem::copy_file(picturePath_, folder + "/-display");
     std::filesystem::copy_file(maskPath_, folder + "/:99");
     ASSERT_NO_FATAL_FAILURE(
-        LaunchWith("/bin/bash", {"-c", "cd \"$1\" && exec \"$0\" -display :99", ProgramPath(), folder}));
+        LaunchWith("/bin/bash", {"-c", "cd \"$1\" && exec \"$0\" -display :99", ORVANE2_PROGRAM, folder}));
     ExpectView(CameraView());
     xdriver::Geometry geometry;
     ASSERT_TRUE(xdriver::GetGeometry(display_, window_, geometry));

@@ -1,0 +1,74 @@
+// Times the program's own frame with nothing around it: the sample raised
+// (factor 4) and turned (30 degrees about both axes) at 500 x 500, one
+// OnDisplay finished with glFinish, in a window of the program's toolkit.
+// Built for Linux and for Windows alike, so that make bench-windows can time
+// the same frame natively and under wine on one machine.
+//
+//   frame_time island.bmp island_mask.bmp
+//
+// Prints "frame: X ms" (the median of the timed frames) and ends.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "relief/bitmap_pair_reader.h"
+#include "viewer/gl_toolkit.h"
+#include "viewer/view_state.h"
+#include "viewer/window_callbacks.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 5;
+constexpr int kTimedFrames = 40;
+constexpr float kReliefFactor = 4.0f;
+constexpr float kTurn = 30.0f;  // degrees, about x and about y
+
+double frameMs[kTimedFrames];
+
+double DrawOneFrame()
+{
+    const auto start = std::chrono::steady_clock::now();
+    OnDisplay();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs once the window is on screen: every frame is drawn here, then the
+// median is printed and the process ends.
+void TimeFrames()
+{
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        DrawOneFrame();
+    }
+    for (double& ms : frameMs) {
+        ms = DrawOneFrame();
+    }
+    std::sort(frameMs, frameMs + kTimedFrames);
+    std::printf("frame: %.3f ms\n", (frameMs[kTimedFrames / 2 - 1] + frameMs[kTimedFrames / 2]) / 2);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || LoadBitmapPair(argv[1], argv[2]) != LoadOk) {
+        std::printf("usage: frame_time island.bmp island_mask.bmp (a pair the program accepts)\n");
+        return 1;
+    }
+    int toolkitArgc = 1;
+    glutInit(&toolkitArgc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(viewState.windowWidth, viewState.windowHeight);
+    glutCreateWindow("ORVANE2 frame time");
+    glutDisplayFunc(TimeFrames);
+    glutReshapeFunc(OnReshape);
+    InitGlState();
+    viewState.reliefFactor = kReliefFactor;
+    viewState.rotX = kTurn;
+    viewState.rotY = kTurn;
+    glutMainLoop();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-builds ORVANE2.exe for 64-bit Windows, linked statically against
+# freeglut built from Debian's source, and packs it with the sample pair and
+# README.txt into ZIP.
+#
+#   tools/windows/build-release.sh BUILD_DIR SAMPLE_IMAGE SAMPLE_MASK ZIP [JOBS]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build_dir=$(mkdir -p "$1" && cd "$1" && pwd)
+sample_image=$2
+sample_mask=$3
+zip_path=$4
+jobs=${5:-8}
+
+"$here/build-freeglut.sh" "$build_dir/freeglut-source" "$build_dir/freeglut" "$jobs"
+
+cmake -S "$source_dir" -B "$build_dir/program" \
+  -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DFreeGLUT_DIR="$build_dir/freeglut/lib/cmake/FreeGLUT" \
+  -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF
+cmake --build "$build_dir/program" -j "$jobs"
+
+# The zip's files sit at its top, under the names README.txt gives them.
+stage="$build_dir/release"
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$build_dir/program/ORVANE2.exe" "$stage/"
+cp "$sample_image" "$stage/island.bmp"
+cp "$sample_mask" "$stage/island_mask.bmp"
+# Windows' line ends, for every editor there.
+sed 's/$/\r/' "$here/README.txt" >"$stage/README.txt"
+
+mkdir -p "$(dirname "$zip_path")"
+zip_path=$(cd "$(dirname "$zip_path")" && pwd)/$(basename "$zip_path")
+rm -f "$zip_path"
+(cd "$stage" && zip -q -X "$zip_path" ORVANE2.exe island.bmp island_mask.bmp README.txt)
+echo "Windows release: $zip_path"
