@@ -16,6 +16,7 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# The sample relief, which every build writes with the project's own tool.
 SAMPLE_DIR = $(BUILD_DIR)/sample
 SAMPLE_IMAGE = $(SAMPLE_DIR)/island.bmp
 SAMPLE_MASK = $(SAMPLE_DIR)/island_mask.bmp
@@ -24,12 +25,6 @@ MASK ?= $(SAMPLE_MASK)
 # Handed to the recipe through the environment, so that a path reaches the
 # program as given: spaces, quotes and other shell characters included.
 export IMAGE MASK
-
-# The sample relief, written by the project's own tool when it is missing or
-# older than the tool. Commands that write it build the tool with the rest.
-SAMPLE_TOOL = $(BUILD_DIR)/tools/make_sample
-WRITE_SAMPLE = [ $(SAMPLE_IMAGE) -nt $(SAMPLE_TOOL) ] && [ $(SAMPLE_MASK) -nt $(SAMPLE_TOOL) ] || \
-	{ mkdir -p $(SAMPLE_DIR) && $(SAMPLE_TOOL) $(SAMPLE_IMAGE) $(SAMPLE_MASK); }
 
 PACKAGES = tools/packages
 
@@ -51,10 +46,9 @@ all: build
 build:
 	@tools/require-packages.sh $(PACKAGES)/build.txt
 	$(CONFIGURE)
-	$(BUILD) --target all make_sample
+	$(BUILD)
 
 run: build
-	@$(WRITE_SAMPLE)
 	$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
 
 test:
@@ -67,15 +61,13 @@ test:
 bench:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
 	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
-	$(BUILD) --target all make_sample
-	@$(WRITE_SAMPLE)
+	$(BUILD)
 	tools/with-xvfb.sh $(BUILD_DIR)/bench/orvane2_bench $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 screenshot:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/screenshot.txt
 	$(CONFIGURE) -DORVANE2_BUILD_SCREENSHOT=ON
-	$(BUILD) --target all make_sample
-	@$(WRITE_SAMPLE)
+	$(BUILD)
 	tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
 sanitize:
@@ -105,7 +97,6 @@ deb:
 # The sample pair comes from the Linux build's own tool.
 windows: build
 	@tools/require-packages.sh $(PACKAGES)/windows.txt
-	@$(WRITE_SAMPLE)
 	tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
 
 test-windows: windows

@@ -1,6 +1,7 @@
 # What is installed beside the program: its manual page, compressed at the
 # highest level as Debian and most other systems keep them, and the sample
-# island that the page's example opens, written by the project's own tool.
+# island that the page's example opens, written by the project's own tool
+# into the build folder's sample/, where make run opens it too.
 
 find_program(GZIP_PROGRAM gzip)
 if(NOT GZIP_PROGRAM)
@@ -16,7 +17,7 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/ORVANE2.1
   VERBATIM)
 
-set(ORVANE2_SAMPLE_DIR ${PROJECT_BINARY_DIR}/installed-sample)
+set(ORVANE2_SAMPLE_DIR ${PROJECT_BINARY_DIR}/sample)
 set(ORVANE2_SAMPLE_FILES ${ORVANE2_SAMPLE_DIR}/island.bmp ${ORVANE2_SAMPLE_DIR}/island_mask.bmp)
 add_custom_command(
   OUTPUT ${ORVANE2_SAMPLE_FILES}
