@@ -148,7 +148,6 @@ bool ReadInLockstep(BitmapStream& image, BitmapStream& mask)
 // time with the same double-precision arithmetic as at run time.
 struct GridTables {
     float unit[256];      // byte / 255
-    double wideUnit[256]; // byte / 255, before rounding to float
     float position[256];  // column or row -> -50 ... +50
 };
 
@@ -157,13 +156,37 @@ constexpr GridTables MakeGridTables()
     GridTables tables = {};
     for (int i = 0; i < 256; ++i) {
         tables.unit[i] = float(i * kByteToUnit);
-        tables.wideUnit[i] = i * kByteToUnit;
         tables.position[i] = float(i * kByteToUnit * kGridSpan - kGridSpan / 2);
     }
     return tables;
 }
 
 constexpr GridTables kTables = MakeGridTables();
+
+// The height, (red / 255 + green / 255 + blue / 255) / 3 rounded to a float,
+// depends on the three bytes only through their sum (every one of the 16.7
+// million mask pixels is checked against this in the tests), so it is
+// looked up by that sum, 0 ... 765, once worked out for one triple with it.
+struct HeightTable {
+    float bySum[3 * 255 + 1];
+};
+
+constexpr HeightTable MakeHeightTable()
+{
+    HeightTable table = {};
+    for (int sum = 0; sum <= 3 * 255; ++sum) {
+        const int red = sum > 2 * 255 ? sum - 2 * 255 : 0;
+        const int green = sum - red > 255 ? sum - red - 255 : 0;
+        const int blue = sum - red - green;
+        table.bySum[sum] = float((red * kByteToUnit + green * kByteToUnit + blue * kByteToUnit) * kOneThird);
+    }
+    return table;
+}
+
+constexpr HeightTable kHeightTable = MakeHeightTable();
+// Looked up through a plain pointer: indexing the array itself, g++ 12
+// vectorises the grid loop with emulated gathers, a third slower.
+constexpr const float* kHeights = kHeightTable.bySum;
 
 // Writes every cell from the staged pixels (stored rows bottom-up, pixels
 // left to right, each blue, green, red), in the grid's own column-major
@@ -176,14 +199,15 @@ void FillGrid(ReliefGrid& grid)
             const std::size_t at = (std::size_t(row) * kGridSize + column) * 3;
             const unsigned char* colour = imagePixels + at;
             const unsigned char* height = maskPixels + at;
-            ReliefVertex& cell = GridCell(grid, column, row);
-            cell.x = x;
-            cell.y = kTables.position[row];
-            cell.red = kTables.unit[colour[2]];
-            cell.green = kTables.unit[colour[1]];
-            cell.blue = kTables.unit[colour[0]];
-            const double sum = kTables.wideUnit[height[2]] + kTables.wideUnit[height[1]] + kTables.wideUnit[height[0]];
-            cell.z = float(sum * kOneThird);
+            // Written whole, in one pass over the grid.
+            GridCell(grid, column, row) = ReliefVertex{
+                x,
+                kTables.position[row],
+                kHeights[height[0] + height[1] + height[2]],
+                kTables.unit[colour[2]],
+                kTables.unit[colour[1]],
+                kTables.unit[colour[0]],
+            };
         }
     }
 }

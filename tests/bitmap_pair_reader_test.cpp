@@ -225,6 +225,32 @@ TEST_P(ReaderTest, FillsPositionsColoursAndHeights)
     EXPECT_FLOAT_EQ(0.0f, GridCell(reliefGrid, 200, 9).z);
 }
 
+// Every mask pixel there can be, 256 masks of 65,536 different pixels: the
+// height is the mean of the three channels over 255, worked out in double
+// and stored as a float.
+TEST(ReaderHeightTest, GivesEveryMaskPixelTheMeanOfItsChannels)
+{
+    TempDir dir;
+    int wrong = 0;
+    for (int red = 0; red < 256 && wrong == 0; ++red) {
+        const std::string mask = BitmapBytes(BitmapHeader(), [red](int column, int row) {
+            return Rgb{std::uint8_t(red), std::uint8_t(column), std::uint8_t(row)};
+        });
+        ASSERT_EQ(LoadOk, LoadThrough(Transport::MemoryStream, dir, GoodBitmap(), mask));
+        for (int column = 0; column < kGridSize; ++column) {
+            for (int row = 0; row < kGridSize; ++row) {
+                const float expected = float((red / 255.0 + column / 255.0 + row / 255.0) / 3.0);
+                const float actual = GridCell(reliefGrid, column, row).z;
+                if (expected != actual && ++wrong <= 5) {
+                    ADD_FAILURE() << "mask pixel (" << red << ", " << column << ", " << row << "): height " << actual
+                                  << ", expected " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0, wrong);
+}
+
 TEST_P(ReaderTest, ReadsPixelsFromTheOffsetTheHeaderGives)
 {
     const struct {
