@@ -1,5 +1,6 @@
 // Opens the program's one window and hands control to the toolkit.
 #include "viewer/gl_toolkit.h"
+#include "viewer/graphics_memory.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
 #include "viewer/window_callbacks.h"
@@ -20,6 +21,8 @@ void InitGlState()
 
 void StartViewer(char* programName)
 {
+    KeepGraphicsScratchMemory();
+
     // The toolkit is given the program's name alone: the two paths are file
     // names, never toolkit options such as -display or -iconic.
     int toolkitArgc = 1;
