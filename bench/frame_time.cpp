@@ -14,6 +14,7 @@
 
 #include "relief/bitmap_pair_reader.h"
 #include "viewer/gl_toolkit.h"
+#include "viewer/graphics_memory.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
         std::printf("usage: frame_time island.bmp island_mask.bmp (a pair the program accepts)\n");
         return 1;
     }
+    // As the program's own start does: the renderer's scratch memory is kept
+    // between frames (on Linux; the Windows build leaves it to its C library).
+    KeepGraphicsScratchMemory();
     int toolkitArgc = 1;
     glutInit(&toolkitArgc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);

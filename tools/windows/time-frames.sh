@@ -6,13 +6,8 @@
 #   tools/windows/time-frames.sh NATIVE_TIMER WINDOWS_TIMER IMAGE MASK ROUNDS
 set -euo pipefail
 
-# Mesa mallocs and frees megabytes of scene memory in every frame. Whether
-# glibc keeps them or gives them back to the kernel, to be faulted in again
-# zeroed in the next frame, depends on the largest block the process has freed
-# before: a fresh Linux timer gives them back, wine's own start-up has already
-# raised the thresholds. The same fixed thresholds on both sides (wine's host
-# side is glibc too) leave only the drawing to compare.
-export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864
+# Each timer keeps the renderer's per-frame scratch memory as its program
+# does (see KeepGraphicsScratchMemory), so only the drawing is compared.
 
 native=() wine=()
 for _ in $(seq "$5"); do
