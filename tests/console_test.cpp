@@ -11,6 +11,7 @@
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
 #include "testkit/bitmap_writer.h"
+#include "testkit/broken_bitmaps.h"
 
 namespace {
 
@@ -39,13 +40,11 @@ TEST(ConsoleTest, PrintsOneVerdictPerFailure)
     const struct {
         const char* name;
         void (*change)(BitmapHeader&);
-        const char* verdict;
+        const std::string& verdict;
     } cases[] = {
-        {"narrow.bmp", [](BitmapHeader& h) { h.width = 255; },
-         "Mauvaise resolution : utilisez une image de resolution 256*256.\n"},
-        {"eight.bmp", [](BitmapHeader& h) { h.bitCount = 8; }, "Mauvais codage : utilisez une image codee sur 24 bits.\n"},
-        {"packed.bmp", [](BitmapHeader& h) { h.compression = 1; },
-         "Format compresse : n'utilisez pas une image compresse.\n"},
+        {"narrow.bmp", [](BitmapHeader& h) { h.width = 255; }, kBadResolution},
+        {"eight.bmp", [](BitmapHeader& h) { h.bitCount = 8; }, kBadDepth},
+        {"packed.bmp", [](BitmapHeader& h) { h.compression = 1; }, kCompressed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,8 +56,8 @@ TEST(ConsoleTest, PrintsOneVerdictPerFailure)
         ExpectConsole({good, faulty}, kBanner + AnalysisLines(good, faulty) + c.verdict);
     }
     const std::string missing = dir.File("missing.bmp");
-    ExpectConsole({missing, good}, kBanner + AnalysisLines(missing, good) + "Fichier introuvable.\n");
-    ExpectConsole({good, missing}, kBanner + AnalysisLines(good, missing) + "Fichier introuvable.\n");
+    ExpectConsole({missing, good}, kBanner + AnalysisLines(missing, good) + kNotFound);
+    ExpectConsole({good, missing}, kBanner + AnalysisLines(good, missing) + kNotFound);
 }
 
 TEST(ConsoleTest, EchoesPathsLiterally)
@@ -67,9 +66,7 @@ TEST(ConsoleTest, EchoesPathsLiterally)
     const std::string odd = dir.File("100% %s %n relief.bmp");
     ASSERT_TRUE(WriteFileBytes(odd, "not a bitmap"));
     const std::string missing = dir.File("pas la\\ %d.bmp");
-    ExpectConsole({odd, missing},
-                  kBanner + AnalysisLines(odd, missing) +
-                      "Mauvaise resolution : utilisez une image de resolution 256*256.\n");
+    ExpectConsole({odd, missing}, kBanner + AnalysisLines(odd, missing) + kBadResolution);
 }
 
 // Where the platforms differ: 64-bit seeks (an offset past 2 or 4 GiB must
@@ -79,23 +76,18 @@ TEST(ConsoleTest, RefusesOffsetsBeyondTheFileAndDirectories)
     TempDir dir;
     const std::string good = dir.File("good.bmp");
     ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Grey)));
-    const std::string resolution = "Mauvaise resolution : utilisez une image de resolution 256*256.\n";
     for (const std::uint32_t offset : {0x80000000u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(offset);
         // A whole picture right after the header, which names a far offset.
-        std::string bytes = BitmapBytes(BitmapHeader(), Grey);
-        for (int i = 0; i < 4; ++i) {
-            bytes[10 + i] = char((offset >> (8 * i)) & 0xFF);
-        }
         const std::string far = dir.File("far.bmp");
-        ASSERT_TRUE(WriteFileBytes(far, bytes));
-        ExpectConsole({far, good}, kBanner + AnalysisLines(far, good) + resolution);
-        ExpectConsole({good, far}, kBanner + AnalysisLines(good, far) + resolution);
+        ASSERT_TRUE(WriteFileBytes(far, WithPixelOffsetField(BitmapBytes(BitmapHeader(), Grey), offset)));
+        ExpectConsole({far, good}, kBanner + AnalysisLines(far, good) + kBadResolution);
+        ExpectConsole({good, far}, kBanner + AnalysisLines(good, far) + kBadResolution);
     }
     const std::string folder = dir.File("folder.bmp");
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-    ExpectConsole({folder, good}, kBanner + AnalysisLines(folder, good) + "Fichier introuvable.\n");
-    ExpectConsole({good, folder}, kBanner + AnalysisLines(good, folder) + "Fichier introuvable.\n");
+    ExpectConsole({folder, good}, kBanner + AnalysisLines(folder, good) + kNotFound);
+    ExpectConsole({good, folder}, kBanner + AnalysisLines(good, folder) + kNotFound);
 }
 
 }  // namespace

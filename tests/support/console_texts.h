@@ -15,6 +15,7 @@ inline const std::string kUsage =
     "Veuillez utiliser la syntaxe suivante :\n"
     " ORVANE2 image.bmp masque.bmp\n";
 inline const std::string kLoaded = "Analyse terminee.\n";
+inline const std::string kNotFound = "Fichier introuvable.\n";
 inline const std::string kBadResolution = "Mauvaise resolution : utilisez une image de resolution 256*256.\n";
 inline const std::string kBadDepth = "Mauvais codage : utilisez une image codee sur 24 bits.\n";
 inline const std::string kCompressed = "Format compresse : n'utilisez pas une image compresse.\n";
