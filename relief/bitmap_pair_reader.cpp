@@ -214,7 +214,7 @@ void FillGrid(ReliefGrid& grid)
 
 std::FILE* OpenForReading(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenPath(path);
     if (file != nullptr && IsDirectory(file)) {
         std::fclose(file);
         return nullptr;

@@ -1,11 +1,16 @@
 // What the reader needs from the system's streams, where Linux and Windows
-// differ: one byte without the stream's lock, a seek to a 64-bit offset,
-// whether a stream can seek at all, and whether an open file is a directory.
+// differ: opening a path, one byte without the stream's lock, a seek to a
+// 64-bit offset, whether a stream can seek at all, and whether an open file
+// is a directory.
 // Each system has its own implementation file; callers see no difference.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+
+// Opens the file that `path` names for binary reading; nullptr when it
+// cannot be opened. Each system decides how a path's bytes name a file.
+std::FILE* OpenPath(const char* path);
 
 // The next byte, or EOF at the end of the stream or on a read error. The
 // reader runs on one thread, so the stream's lock is not taken.

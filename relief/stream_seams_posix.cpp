@@ -6,6 +6,11 @@
 // Any offset field plus the pixel bytes must fit, so no seek can overflow.
 static_assert(sizeof(off_t) >= 8, "64-bit file offsets are required");
 
+std::FILE* OpenPath(const char* path)
+{
+    return std::fopen(path, "rb");
+}
+
 int ReadByte(std::FILE* stream)
 {
     return getc_unlocked(stream);

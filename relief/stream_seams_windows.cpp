@@ -5,6 +5,11 @@
 
 // long is 32 bits here, so offsets go through the 64-bit calls.
 
+std::FILE* OpenPath(const char* path)
+{
+    return std::fopen(path, "rb");
+}
+
 int ReadByte(std::FILE* stream)
 {
     return _getc_nolock(stream);
