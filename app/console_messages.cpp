@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/system_console.h"
+
 void PrintBanner()
 {
     std::fputs(" ------------------------------------------\n"
@@ -21,10 +23,10 @@ void PrintUsage()
 void PrintAnalysisLines(const char* imagePath, const char* maskPath)
 {
     std::fputs("Analyse du fichier image  : ", stdout);
-    std::fputs(imagePath, stdout);
+    PrintText(imagePath);
     std::fputs("...\n", stdout);
     std::fputs("Analyse du fichier masque : ", stdout);
-    std::fputs(maskPath, stdout);
+    PrintText(maskPath);
     std::fputs("...\n", stdout);
 }
 

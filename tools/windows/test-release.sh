@@ -21,7 +21,7 @@ unzip -q "$zip_path" -d "$release"
 tests="$build_dir/tests"
 cmake -S "$source_dir" -B "$tests" -DCMAKE_BUILD_TYPE=Release \
   -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WINDOWS_RELEASE="$release"
-cmake --build "$tests" -j "$jobs" --target console_tests window_tests
+cmake --build "$tests" -j "$jobs" --target console_tests unicode_name_tests window_tests
 
 "$source_dir/tools/with-xvfb.sh" "$here/with-wine.sh" "$build_dir/wine" \
   ctest --test-dir "$tests" -L release --output-on-failure --no-tests=error -j "$jobs"
