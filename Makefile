@@ -94,10 +94,12 @@ deb:
 	cp $(DEB_BUILD_DIR)/package/*.deb dist/
 	lintian dist/orvane2_*.deb
 
-# The sample pair comes from the Linux build's own tool.
+# The sample pair and the program's icon come from the Linux build's own tools.
 windows: build
 	@tools/require-packages.sh $(PACKAGES)/windows.txt
-	tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
+	$(BUILD) --target make_icon
+	tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
+	  $(WINDOWS_ZIP) $(JOBS)
 
 test-windows: windows
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
