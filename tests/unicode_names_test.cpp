@@ -65,13 +65,17 @@ TEST(UnicodeNameTest, ReadsTheFileNamedAndEchoesItsName)
     }
 }
 
-// A name whose letters have ASCII look-alikes must not open the look-alike.
+// A name whose letters have look-alikes in a code page must not open the
+// look-alike: Windows' best fit turns Łódź into Lodz, or into Lódz where
+// the code page has ó.
 TEST(UnicodeNameTest, OpensTheNamedFileNotItsLookAlike)
 {
     TempDir dir;
     const std::string good = WriteNamed(dir, "good", "good.bmp", BitmapBytes(BitmapHeader(), Grey));
     const std::string named = WriteNamed(dir, "Łódź", "cut.bmp", EightBit());
-    WriteNamed(dir, "Lodz", "cut.bmp", BitmapWith([](BitmapHeader& h) { h.compression = 1; }));
+    for (const char* lookAlike : {"Lodz", "Lódz"}) {
+        WriteNamed(dir, lookAlike, "cut.bmp", BitmapWith([](BitmapHeader& h) { h.compression = 1; }));
+    }
     ExpectConsole({named, good}, kBanner + AnalysisLines(named, good) + kBadDepth);
 
     // Only the look-alike there: the named file is missing.
