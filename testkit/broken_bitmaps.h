@@ -1,7 +1,9 @@
 // Bitmaps the reader must judge, valid and broken, each with the code it
-// must give as picture or as mask next to a valid partner. One table for
-// the reader's tests and the fuzzer's seed corpus, so a new rule of the
-// reader is one new line here.
+// must give as picture or as mask next to a valid partner.
+//
+// One table for the reader's tests, the console tests and the fuzzer's seed
+// corpus, so a new rule of the reader is one new line here. It names the
+// reader's result codes and uses nothing else of the program.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "relief/bitmap_pair_reader.h"
+#include "relief/load_result.h"
 #include "testkit/bitmap_writer.h"
 
 constexpr std::size_t kBitmapPixelBytes = 256 * 256 * 3;
