@@ -25,6 +25,7 @@
 
 #include "fuzz/pair_input.h"
 #include "relief/bitmap_pair_reader.h"
+#include "testkit/memory_stream.h"
 
 // libFuzzer's own mutation, for use inside the custom one.
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
@@ -86,15 +87,6 @@ const ReliefGrid& Untouched()
     return pattern;
 }
 
-// An empty part still needs a stream; any readable buffer will do.
-std::FILE* OpenBytes(const std::uint8_t* bytes, std::size_t size)
-{
-    static unsigned char empty[1];
-    // Opened for reading only, so the input bytes are never written.
-    void* buffer = size == 0 ? empty : const_cast<std::uint8_t*>(bytes);
-    return fmemopen(buffer, size, "rb");
-}
-
 // Bytes read through a stream that has no seek function, so it cannot seek
 // and cannot tell its position, just like a pipe.
 struct ByteSource {
@@ -127,8 +119,8 @@ LoadResult LoadInput(const PairInput& input, bool imageSeeks, bool maskSeeks, Re
     static ByteSource maskSource;
     imageSource = ByteSource{input.image, input.imageSize, 0};
     maskSource = ByteSource{input.mask, input.maskSize, 0};
-    std::FILE* image = imageSeeks ? OpenBytes(input.image, input.imageSize) : OpenUnseekable(imageSource);
-    std::FILE* mask = maskSeeks ? OpenBytes(input.mask, input.maskSize) : OpenUnseekable(maskSource);
+    std::FILE* image = imageSeeks ? OpenMemoryStream(input.image, input.imageSize) : OpenUnseekable(imageSource);
+    std::FILE* mask = maskSeeks ? OpenMemoryStream(input.mask, input.maskSize) : OpenUnseekable(maskSource);
     if (image == nullptr || mask == nullptr) {
         Broken("stream over the input could not be opened");
     }
