@@ -11,7 +11,7 @@
 //   xdriver::Frame frame;
 //   xdriver::WaitForFrame(display, window, xdriver::HasNonBlackPixel, 5000, &frame);
 //   xdriver::MovePointer(display, window, 100, 100);
-//   xdriver::PressButton(display, 1);
+//   xdriver::PressButton(display, xdriver::kLeftButton);
 //   ...
 //   xdriver::CloseDisplay(display);
 //
@@ -114,7 +114,13 @@ bool HasNonBlackPixel(const Frame& frame);
 // Pointer to (x, y) in `window`'s coordinates (origin top left).
 bool MovePointer(Display* display, Window window, int x, int y);
 
-// Buttons: 1 left, 2 middle, 3 right.
+// The buttons as X numbers them; the wheel turns as presses of 4 and 5.
+constexpr unsigned int kLeftButton = 1;
+constexpr unsigned int kMiddleButton = 2;
+constexpr unsigned int kRightButton = 3;
+constexpr unsigned int kWheelUp = 4;
+constexpr unsigned int kWheelDown = 5;
+
 void PressButton(Display* display, unsigned int button);
 void ReleaseButton(Display* display, unsigned int button);
 

@@ -91,11 +91,11 @@ bool Shoot(Display* display, Window window, xdriver::Frame& frame)
             return Fail("no key types +");
         }
     }
-    if (!xdriver::Drag(display, window, 1, kDragStartX, kDragStartY, kDragStartX + kDragX, kDragStartY + kDragY,
+    if (!xdriver::Drag(display, window, xdriver::kLeftButton, kDragStartX, kDragStartY, kDragStartX + kDragX, kDragStartY + kDragY,
                        kDragSteps)) {
         return Fail("the drag did not reach the window");
     }
-    if (!xdriver::Drag(display, window, 3, kDragStartX, kDragStartY, kDragStartX, kDragStartY + kFartherY, kDragSteps)) {
+    if (!xdriver::Drag(display, window, xdriver::kRightButton, kDragStartX, kDragStartY, kDragStartX, kDragStartY + kFartherY, kDragSteps)) {
         return Fail("the drag did not reach the window");
     }
     xdriver::Sync(display);

@@ -29,11 +29,10 @@ constexpr int kKeyRounds = 150;          // each types + + -, then as many - fol
 constexpr int kResizeBursts = 100;
 constexpr int kTimeoutMs = 10000;        // for anything the program must do
 
-constexpr unsigned kLeft = 1;
-constexpr unsigned kMiddle = 2;
-constexpr unsigned kRight = 3;
-
 using xdriver::ChangedShare;
+using xdriver::kLeftButton;
+using xdriver::kMiddleButton;
+using xdriver::kRightButton;
 using xdriver::LitShare;
 
 class WindowStressTest : public ViewerWindowTest {
@@ -107,10 +106,10 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
 
     // Single-button drags. At the end of the left one, fifty pixels to the
     // right turn the grid edge-on and back: the program kept up.
-    for (unsigned button : {kLeft, kRight, kMiddle}) {
+    for (unsigned button : {kLeftButton, kRightButton, kMiddleButton}) {
         xdriver::PressButton(display_, button);
         ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerSingleDrag));
-        if (button == kLeft) {
+        if (button == kLeftButton) {
             ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre + 50, kCentre));
             ExpectEdgeOn("fifty pixels right at the end of a long drag");
             ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre, kCentre));
@@ -125,10 +124,10 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     const struct {
         unsigned firstDown, secondDown, firstUp, secondUp;
     } orders[] = {
-        {kLeft, kRight, kLeft, kRight},
-        {kLeft, kRight, kRight, kLeft},
-        {kRight, kLeft, kLeft, kRight},
-        {kRight, kLeft, kRight, kLeft},
+        {kLeftButton, kRightButton, kLeftButton, kRightButton},
+        {kLeftButton, kRightButton, kRightButton, kLeftButton},
+        {kRightButton, kLeftButton, kLeftButton, kRightButton},
+        {kRightButton, kLeftButton, kRightButton, kLeftButton},
     };
     for (const auto& order : orders) {
         xdriver::PressButton(display_, order.firstDown);
@@ -143,8 +142,9 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     ASSERT_NO_FATAL_FAILURE(ExpectAlive("two-button drags"));
 
     // Clicks without movement, every button in turn, and the wheel.
+    const unsigned kEveryButton[] = {kLeftButton, kMiddleButton, kRightButton, xdriver::kWheelUp, xdriver::kWheelDown};
     for (int i = 0; i < kClicks; ++i) {
-        const unsigned button = unsigned(1 + i % 5);
+        const unsigned button = kEveryButton[i % 5];
         xdriver::PressButton(display_, button);
         xdriver::ReleaseButton(display_, button);
     }
@@ -195,7 +195,7 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     // Back at its first size the window shows its first frame, and a new
     // drag fifty pixels to the right still turns the grid edge-on.
     ExpectFaceOn("after the resizes");
-    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, kCentre, kCentre, kCentre + 50, kCentre, 10));
+    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeftButton, kCentre, kCentre, kCentre + 50, kCentre, 10));
     ExpectEdgeOn("a drag after the flood");
 
     ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
