@@ -184,8 +184,8 @@ constexpr HeightTable MakeHeightTable()
 }
 
 constexpr HeightTable kHeightTable = MakeHeightTable();
-// Looked up through a plain pointer: indexing the array itself, g++ 12
-// vectorises the grid loop with emulated gathers, a third slower.
+// Looked up through a plain pointer, which keeps g++ from vectorising the
+// grid loop into slower emulated gathers (see docs/performance.md).
 constexpr const float* kHeights = kHeightTable.bySum;
 
 // Writes every cell from the staged pixels (stored rows bottom-up, pixels
