@@ -28,6 +28,16 @@ std::string WithPixelOffsetField(std::string bytes, std::uint32_t offset)
     return bytes;
 }
 
+const BitmapCase* FindBitmapCase(const std::vector<BitmapCase>& cases, const std::string& name)
+{
+    for (const BitmapCase& c : cases) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
 {
     const auto with = [&pixels](void (*change)(BitmapHeader&)) { return BitmapWithHeader(pixels, change); };
@@ -48,6 +58,9 @@ std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
         {"offset138", with([](BitmapHeader& h) { h.pixelOffset = 138; h.infoHeaderSize = 124; }), LoadOk},
         {"colour-table", with([](BitmapHeader& h) { h.pixelOffset = kColourTableOffset; }), LoadOk},
         {"offset-below-54", with([](BitmapHeader& h) { h.pixelOffset = 20; }), LoadOk},
+        // Past 2 GiB and at the 4 GiB top: neither may wrap round to the
+        // pixels that follow the header.
+        {"offset-past-2-gib", WithPixelOffsetField(good, 0x80000000u), LoadBadResolution},
         {"offset-far-beyond-end", WithPixelOffsetField(good, 0xFFFFFFFFu), LoadBadResolution},
         {"empty", "", LoadBadResolution},
         {"ends-inside-width", CutBitmap(good, 20), LoadBadResolution},

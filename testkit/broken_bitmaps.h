@@ -25,6 +25,9 @@ struct BitmapCase {
 // Every case, its pixels drawn from `pixels`.
 std::vector<BitmapCase> BitmapCases(const PixelSource& pixels);
 
+// The case called `name` among `cases`; nullptr when there is none.
+const BitmapCase* FindBitmapCase(const std::vector<BitmapCase>& cases, const std::string& name);
+
 // A valid bitmap with one change to its header.
 std::string BitmapWithHeader(const PixelSource& pixels, void (*change)(BitmapHeader&));
 

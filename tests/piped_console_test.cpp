@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
 #include "testkit/subprocess.h"
+#include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,19 +19,12 @@ class PipedConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(WriteFileBytes(good_, BitmapBytes(BitmapHeader(), Grey)));
-        BitmapHeader eight;
-        eight.bitCount = 8;
-        ASSERT_TRUE(WriteFileBytes(eight_, BitmapBytes(eight, Grey)));
-        BitmapHeader packed;
-        packed.compression = 1;
-        ASSERT_TRUE(WriteFileBytes(packed_, BitmapBytes(packed, Grey)));
+        ASSERT_TRUE(WriteBitmapCase(good_, "valid"));
+        ASSERT_TRUE(WriteBitmapCase(eight_, "8-bit"));
+        ASSERT_TRUE(WriteBitmapCase(packed_, "compressed"));
         // A colour table's worth of header, as some writers leave.
-        BitmapHeader tabled;
-        tabled.pixelOffset = 1078;
-        ASSERT_TRUE(WriteFileBytes(tabled_, BitmapBytes(tabled, Grey)));
-        const std::string whole = BitmapBytes(BitmapHeader(), Grey);
-        ASSERT_TRUE(WriteFileBytes(short_, whole.substr(0, whole.size() - 1)));
+        ASSERT_TRUE(WriteBitmapCase(tabled_, "colour-table"));
+        ASSERT_TRUE(WriteBitmapCase(short_, "ends-one-byte-short"));
     }
 
     // Runs `script` with bash, the program as $0 and `files` as $1, $2.
