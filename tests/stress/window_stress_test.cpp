@@ -198,12 +198,7 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     ASSERT_TRUE(xdriver::Drag(display_, window_, kLeftButton, kCentre, kCentre, kCentre + 50, kCentre, 10));
     ExpectEdgeOn("a drag after the flood");
 
-    ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
-    const ProcessResult result = WaitForProgramEnd();
-    EXPECT_EQ(0, result.terminatingSignal) << "still running after q, or killed";
-    EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(LoadingOutput(), result.standardOutput);
-    EXPECT_EQ("", result.standardError);
+    QuitAndExpectLoaded();
 }
 
 }  // namespace

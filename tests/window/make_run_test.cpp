@@ -46,12 +46,8 @@ TEST_F(MakeRunTest, OpensTheViewerOnPathsWithSpaces)
     raised.reliefFactor = 2.0;
     ExpectView(raised);
 
-    Type(XK_q, 1);
-    const ProcessResult result = WaitForProgramEnd();
-    EXPECT_EQ(0, result.exitStatus);
     // Configuring and building print lines of their own before the viewer's.
-    EXPECT_NE(std::string::npos, result.standardOutput.find(LoadingOutput(picture, mask)))
-        << result.standardOutput;
+    QuitAndExpectLoaded(XK_q, GivenPair{Literally(picture), Literally(mask), true});
 }
 
 }  // namespace

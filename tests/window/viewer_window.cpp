@@ -1,5 +1,7 @@
 #include "tests/window/viewer_window.h"
 
+#include <regex>
+
 #include "testkit/bitmap_writer.h"
 #include "testkit/window_title.h"
 #include "tests/support/console_texts.h"
@@ -13,13 +15,18 @@ constexpr int kExitTimeoutMs = 5000;
 constexpr int kPlacedX = 50;            // root coordinates of the window once moved
 constexpr int kPlacedY = 50;
 
-
 Rgb CellColour(int column, int row)
 {
     return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
 }
 
 }  // namespace
+
+std::string Literally(const std::string& text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
 
 void ViewerWindowTest::SetUp()
 {
@@ -127,6 +134,28 @@ ProcessResult ViewerWindowTest::WaitForProgramEnd()
     const ProcessResult result = WaitForExit(program_, kExitTimeoutMs);
     programEnded_ = true;
     return result;
+}
+
+void ViewerWindowTest::QuitAndExpectLoaded(KeySym key, const GivenPair& given)
+{
+    ASSERT_NO_FATAL_FAILURE(Type(key, 1));
+    const ProcessResult result = WaitForProgramEnd();
+    EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ("", ProgramErrors(result.standardError));
+
+    // The names are read back from the analysis lines, then the whole of
+    // the loading lines is compared byte for byte.
+    const std::string image = given.image.empty() ? Literally(picturePath_) : given.image;
+    const std::string mask = given.mask.empty() ? Literally(maskPath_) : given.mask;
+    const std::regex analysis(ConsoleText("Analyse du fichier image  : (" + image + ")\\.\\.\\.\n" +
+                                          "Analyse du fichier masque : (" + mask + ")\\.\\.\\.\n"));
+    std::smatch names;
+    const std::string& output = result.standardOutput;
+    ASSERT_TRUE(std::regex_search(output, names, analysis)) << output;
+    const std::string expected = LoadingOutput(names[1], names[2]);
+    const bool hasRoom = given.afterStarterLines && output.size() > expected.size();
+    EXPECT_EQ(expected, hasRoom ? output.substr(output.size() - expected.size()) : output);
 }
 
 std::string ViewerWindowTest::LoadingOutput() const

@@ -3,7 +3,6 @@
 // files whose names look like toolkit options.
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,22 +33,6 @@ protected:
         EXPECT_TRUE(xdriver::GrabWindow(display_, window_, frame));
         return frame;
     }
-
-    // Quits with q; the program must end as it does when given files.
-    // The patterns match the two paths the program was given.
-    void QuitAndExpectLoaded(const std::string& imageName, const std::string& maskName)
-    {
-        ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
-        const ProcessResult result = WaitForProgramEnd();
-        EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
-        EXPECT_EQ(0, result.exitStatus);
-        EXPECT_EQ("", result.standardError);
-        std::smatch given;
-        const std::regex analysis("image  : (" + imageName + ")\\.\\.\\.\\nAnalyse du fichier masque : (" +
-                                  maskName + ")\\.\\.\\.\\n");
-        ASSERT_TRUE(std::regex_search(result.standardOutput, given, analysis)) << result.standardOutput;
-        EXPECT_EQ(LoadingOutput(given[1], given[2]), result.standardOutput);
-    }
 };
 
 struct ShellLine {
@@ -70,14 +53,14 @@ TEST_P(PipedPairTest, ShowsWhatItsFilesShow)
 {
     ASSERT_NO_FATAL_FAILURE(Launch(kSquare));
     const xdriver::Frame fromFiles = RaisedFrame();
-    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(".*", ".*"));
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(XK_q, {".*", ".*"}));
 
     // The program is exec'd, so the process watched is the viewer itself.
     ASSERT_NO_FATAL_FAILURE(
         LaunchWith("/bin/bash", {"-c", GetParam().script, ORVANE2_PROGRAM, picturePath_, maskPath_}));
     const xdriver::Frame fromPipes = RaisedFrame();
     EXPECT_EQ(0.0, xdriver::ChangedShare(fromFiles, fromPipes, 0)) << "share of pixels that differ";
-    QuitAndExpectLoaded(GetParam().imageName, GetParam().maskName);
+    QuitAndExpectLoaded(XK_q, {GetParam().imageName, GetParam().maskName});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +87,7 @@ TEST_F(WindowSourcesTest, ShowsWhatImageMagickWritesIntoIt)
     ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ORVANE2_PROGRAM, photo, heights, CONVERT_PROGRAM}));
     ExpectView(CameraView());
     RaisedFrame();
-    QuitAndExpectLoaded("/dev/fd/[0-9]+", "/dev/fd/[0-9]+");
+    QuitAndExpectLoaded(XK_q, {"/dev/fd/[0-9]+", "/dev/fd/[0-9]+"});
 }
 
 // Two valid bitmaps named like the toolkit's own options are loaded and
@@ -123,7 +106,7 @@ TEST_F(WindowSourcesTest, TakesFilesNamedLikeToolkitOptions)
     EXPECT_EQ(500, geometry.width);
     EXPECT_EQ(500, geometry.height);
     PointAtWindow();
-    QuitAndExpectLoaded("-display", ":99");
+    QuitAndExpectLoaded(XK_q, {"-display", ":99"});
 }
 
 }  // namespace
