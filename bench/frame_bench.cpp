@@ -4,10 +4,10 @@
 // triangles, with the program's own clear, camera and swap: as little as the
 // GL can spend on this frame.
 #define GL_GLEXT_PROTOTYPES 1
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
-#include <GL/freeglut.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kIterations = 10;
 constexpr int kRepetitions = 25;
-constexpr int kWindowLeft = 700;            // pixels; clear of the startup windows at 0, 0
+constexpr int kWindowLeft = 700;  // pixels; clear of the startup windows at 0, 0
 constexpr char kWindowTitle[] = "ORVANE2 frame benchmark";
 
 struct MeshVertex {
@@ -217,12 +217,21 @@ void RegisterFrameBenchmarks()
         };
     };
     benchmark::RegisterBenchmark("frame", timed(OnDisplay))
-        ->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("frame_baseline", timed(DrawBaselineFrame))
-        ->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     // Not a figure: the renderer's own quads from a buffer. What it adds to
     // the baseline is the cost of four unshared corners per cell.
     // What the frame adds to it is the cost of sending them one at a time.
     benchmark::RegisterBenchmark("frame_quads_from_buffer", timed(DrawQuadBufferFrame))
-        ->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
 }

@@ -132,7 +132,15 @@ void RegisterStartupBenchmarks(const std::string& program, const std::string& ba
     const std::vector<std::string> viewer = {program, pair.image, pair.mask};
     const std::vector<std::string> bare = {bareWindow};
     benchmark::RegisterBenchmark("startup", [viewer](benchmark::State& state) { TimeStartups(state, viewer); })
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("startup_baseline", [bare](benchmark::State& state) { TimeStartups(state, bare); })
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
 }

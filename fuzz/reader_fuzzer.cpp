@@ -34,8 +34,8 @@ namespace {
 
 constexpr unsigned char kUntouched = 0xA5;  // fill byte; as a float it is negative
 
-ReliefGrid grid;          // loaded through streams that can seek
-ReliefGrid pipeGrid;      // loaded with at least one stream that cannot
+ReliefGrid grid;           // loaded through streams that can seek
+ReliefGrid pipeGrid;       // loaded with at least one stream that cannot
 bool gridsWritten = true;  // the grids need the fill pattern before the next load
 
 [[noreturn]] void Broken(const char* promise)

@@ -54,8 +54,16 @@ std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
         {"compressed", with([](BitmapHeader& h) { h.compression = 1; }), LoadCompressed},
         {"bitfields", with([](BitmapHeader& h) { h.compression = 3; }), LoadCompressed},
         {"no-signature", with([](BitmapHeader& h) { h.signature[0] = h.signature[1] = 'X'; }), LoadOk},
-        {"offset122", with([](BitmapHeader& h) { h.pixelOffset = 122; h.infoHeaderSize = 108; }), LoadOk},
-        {"offset138", with([](BitmapHeader& h) { h.pixelOffset = 138; h.infoHeaderSize = 124; }), LoadOk},
+        {"offset122", with([](BitmapHeader& h) {
+             h.pixelOffset = 122;
+             h.infoHeaderSize = 108;
+         }),
+         LoadOk},
+        {"offset138", with([](BitmapHeader& h) {
+             h.pixelOffset = 138;
+             h.infoHeaderSize = 124;
+         }),
+         LoadOk},
         {"colour-table", with([](BitmapHeader& h) { h.pixelOffset = kColourTableOffset; }), LoadOk},
         {"offset-below-54", with([](BitmapHeader& h) { h.pixelOffset = 20; }), LoadOk},
         // Past 2 GiB and at the 4 GiB top: neither may wrap round to the
@@ -76,7 +84,6 @@ std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
         {"colour-table-ends-inside-table",
          CutBitmap(with([](BitmapHeader& h) { h.pixelOffset = kColourTableOffset; }), 500), LoadBadResolution},
         {"large-header-ends-short",
-         CutBitmap(with([](BitmapHeader& h) { h.pixelOffset = 138; }), 138 + kBitmapPixelBytes - 1),
-         LoadBadResolution},
+         CutBitmap(with([](BitmapHeader& h) { h.pixelOffset = 138; }), 138 + kBitmapPixelBytes - 1), LoadBadResolution},
     };
 }

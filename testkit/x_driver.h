@@ -50,9 +50,9 @@ std::string WindowTitle(Display* display, Window window);
 Window FindWindowByTitle(Display* display, const std::string& title, int timeoutMs);
 
 struct Geometry {
-    int x = 0;          // position of the window's inside, root coordinates
+    int x = 0;  // position of the window's inside, root coordinates
     int y = 0;
-    int width = 0;      // size of the window's inside, pixels
+    int width = 0;  // size of the window's inside, pixels
     int height = 0;
     bool viewable = false;  // mapped, and all its ancestors mapped
 };
@@ -126,8 +126,7 @@ void ReleaseButton(Display* display, unsigned int button);
 
 // Presses `button` at (fromX, fromY), moves to (toX, toY) in `steps` equal
 // motion events (at least 1) and releases it there.
-bool Drag(Display* display, Window window, unsigned int button, int fromX, int fromY, int toX, int toY,
-          int steps);
+bool Drag(Display* display, Window window, unsigned int button, int fromX, int fromY, int toX, int toY, int steps);
 
 // Gives `window` the keyboard focus, as a window manager would on a click.
 void FocusWindow(Display* display, Window window);

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
 #include "testkit/bitmap_writer.h"
 #include "testkit/broken_bitmaps.h"
 #include "testkit/memory_stream.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

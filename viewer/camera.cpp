@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr double kFieldOfView = 90.0;    // degrees, vertical
-constexpr double kNearPlane = 1.0;       // world units
+constexpr double kFieldOfView = 90.0;  // degrees, vertical
+constexpr double kNearPlane = 1.0;     // world units
 constexpr double kFarPlane = 9999.0;
-constexpr float kEyeDistance = 50.0f;    // from the grid's centre, before transZ
+constexpr float kEyeDistance = 50.0f;  // from the grid's centre, before transZ
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Draws one frame of the relief from the view state and the relief grid.
-#include "viewer/gl_toolkit.h"
 #include "relief/relief_grid.h"
 #include "viewer/camera.h"
+#include "viewer/gl_toolkit.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"
 

@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr int kWindowSide = 500;         // pixels, the window's starting size
+constexpr int kWindowSide = 500;  // pixels, the window's starting size
 constexpr int kCentre = kWindowSide / 2;
-constexpr int kLoopReach = 150;          // pixels from the centre; 270 degrees, short of the reset at 360
+constexpr int kLoopReach = 150;  // pixels from the centre; 270 degrees, short of the reset at 360
 constexpr int kMotionsPerLoop = 150;
 constexpr int kMotionsPerSingleDrag = 400;
 constexpr int kClicks = 120;
-constexpr int kKeyRounds = 150;          // each types + + -, then as many - follow
+constexpr int kKeyRounds = 150;  // each types + + -, then as many - follow
 constexpr int kResizeBursts = 100;
-constexpr int kTimeoutMs = 10000;        // for anything the program must do
+constexpr int kTimeoutMs = 10000;  // for anything the program must do
 
 using xdriver::ChangedShare;
 using xdriver::kLeftButton;
@@ -44,8 +44,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ViewerWindowTest::Launch(Terrace{64, 191, 1.0}));
         ASSERT_TRUE(xdriver::WaitForFrame(
-            display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) > 0.9; }, kTimeoutMs,
-            &faceOn_))
+            display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) > 0.9; }, kTimeoutMs, &faceOn_))
             << "the first frame does not fill the window; lit share " << LitShare(faceOn_);
         ASSERT_NO_FATAL_FAILURE(PointAtWindow());
     }

@@ -14,11 +14,11 @@
 #include "testkit/x_driver.h"
 
 struct CameraView {
-    double rotX = 0.0;          // degrees, as the left drag sets them
+    double rotX = 0.0;  // degrees, as the left drag sets them
     double rotY = 0.0;
-    double transZ = -5.0;       // the eye stands transZ + 50 units from the grid's centre
+    double transZ = -5.0;  // the eye stands transZ + 50 units from the grid's centre
     double reliefFactor = 0.0;
-    int width = 500;            // window, pixels
+    int width = 500;  // window, pixels
     int height = 500;
 };
 
@@ -26,7 +26,7 @@ struct CameraView {
 // units, 0 ... 1) times the relief factor; every other cell at 0.
 struct Terrace {
     int first = 0;
-    int last = -1;      // last < first: no terrace, the relief is flat
+    int last = -1;  // last < first: no terrace, the relief is flat
     double height = 0.0;
 };
 
@@ -34,7 +34,7 @@ enum class Sight { Unsure, Background, Cell };
 
 struct Expected {
     Sight sight = Sight::Unsure;
-    double column = 0.0;   // grid column and row shown, when sight is Cell
+    double column = 0.0;  // grid column and row shown, when sight is Cell
     double row = 0.0;
 };
 

@@ -12,7 +12,7 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;  // window appears; generous for loaded machines
 constexpr int kFrameTimeoutMs = 5000;   // a frame after an event
 constexpr int kExitTimeoutMs = 5000;
-constexpr int kPlacedX = 50;            // root coordinates of the window once moved
+constexpr int kPlacedX = 50;  // root coordinates of the window once moved
 constexpr int kPlacedY = 50;
 
 Rgb CellColour(int column, int row)
@@ -59,8 +59,8 @@ void ViewerWindowTest::WriteFixture(const Terrace& terrace)
     maskPath_ = files_.File("mask.bmp");
     ASSERT_TRUE(WriteFileBytes(picturePath_, BitmapBytes(BitmapHeader(), CellColour)));
     const auto height = [&terrace](int column, int row) {
-        const bool raised = column >= terrace.first && column <= terrace.last && row >= terrace.first &&
-                            row <= terrace.last;
+        const bool raised =
+            column >= terrace.first && column <= terrace.last && row >= terrace.first && row <= terrace.last;
         const std::uint8_t level = raised ? 255 : 0;
         return Rgb{level, level, level};
     };
@@ -97,12 +97,12 @@ void ViewerWindowTest::ExpectView(const CameraView& view)
     xdriver::Frame last;
     const bool seen = xdriver::WaitForFrame(
         display_, window_,
-        [&](const xdriver::Frame& frame) { return CompareWithCamera(frame, view, terrace_).empty(); },
-        kFrameTimeoutMs, &last);
+        [&](const xdriver::Frame& frame) { return CompareWithCamera(frame, view, terrace_).empty(); }, kFrameTimeoutMs,
+        &last);
     if (!seen) {
-        ADD_FAILURE() << "the window does not show the view rotX " << view.rotX << ", rotY " << view.rotY
-                      << ", transZ " << view.transZ << ", relief factor " << view.reliefFactor << " at "
-                      << view.width << " x " << view.height << ":\n"
+        ADD_FAILURE() << "the window does not show the view rotX " << view.rotX << ", rotY " << view.rotY << ", transZ "
+                      << view.transZ << ", relief factor " << view.reliefFactor << " at " << view.width << " x "
+                      << view.height << ":\n"
                       << (last.width == 0 ? std::string("no frame could be read\n")
                                           : CompareWithCamera(last, view, terrace_));
     }

@@ -21,9 +21,9 @@ struct DragMove {
     unsigned int button;
     int fromX;
     int fromY;
-    int dx;      // pixels of pointer travel
+    int dx;  // pixels of pointer travel
     int dy;
-    int steps;   // motion events on the way
+    int steps;  // motion events on the way
 };
 
 struct DragCase {
@@ -52,7 +52,9 @@ const DragCase kDragCases[] = {
     {"RightDragDownMovesFarther", {{kRightButton, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
     // The middle button neither turns nor moves; the left drag after it
     // must act alone.
-    {"MiddleDragChangesNothing", {{kMiddleButton, 200, 200, 40, 40, 4}, {kLeftButton, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+    {"MiddleDragChangesNothing",
+     {{kMiddleButton, 200, 200, 40, 40, 4}, {kLeftButton, 250, 250, 10, 0, 5}},
+     View(0, 18, -5)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)

@@ -63,12 +63,12 @@ TEST_P(PipedPairTest, ShowsWhatItsFilesShow)
     QuitAndExpectLoaded(XK_q, {GetParam().imageName, GetParam().maskName});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shells, PipedPairTest,
-    ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")", "/dev/fd/[0-9]+",
-                                "/dev/fd/[0-9]+"},
-                      ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")", "/dev/stdin", "/.*/mask\\.bmp"}),
-    [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shells, PipedPairTest,
+                         ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")",
+                                                     "/dev/fd/[0-9]+", "/dev/fd/[0-9]+"},
+                                           ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")",
+                                                     "/dev/stdin", "/.*/mask\\.bmp"}),
+                         [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
 
 // The README's line, with ImageMagick's converter writing each bitmap into
 // a pipe: the window shows the picture the converter was given.
@@ -81,9 +81,8 @@ TEST_F(WindowSourcesTest, ShowsWhatImageMagickWritesIntoIt)
         const ProcessResult made = RunProcess(CONVERT_PROGRAM, {from, to});
         ASSERT_EQ(0, made.exitStatus) << made.standardError;
     }
-    const char line[] =
-        "exec \"$0\" <(\"$3\" \"$1\" -resize 256x256! -type TrueColor bmp:-) \\\n"
-        "           <(\"$3\" \"$2\" -resize 256x256! -type TrueColor bmp:-)";
+    const char line[] = "exec \"$0\" <(\"$3\" \"$1\" -resize 256x256! -type TrueColor bmp:-) \\\n"
+                        "           <(\"$3\" \"$2\" -resize 256x256! -type TrueColor bmp:-)";
     ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ORVANE2_PROGRAM, photo, heights, CONVERT_PROGRAM}));
     ExpectView(CameraView());
     RaisedFrame();
