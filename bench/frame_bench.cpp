@@ -227,8 +227,8 @@ void RegisterFrameBenchmarks()
         ->Repetitions(kRepetitions)
         ->ReportAggregatesOnly();
     // Not a figure: the renderer's own quads from a buffer. What it adds to
-    // the baseline is the cost of four unshared corners per cell.
-    // What the frame adds to it is the cost of sending them one at a time.
+    // the baseline is four unshared corners per cell; what the frame adds to
+    // it, sending them one call at a time.
     benchmark::RegisterBenchmark("frame_quads_from_buffer", timed(DrawQuadBufferFrame))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(kIterations)

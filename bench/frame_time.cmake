@@ -1,9 +1,0 @@
-# make bench-windows's one figure: the program's own frame timed alone, by
-# a timer built for Linux and Windows alike from the same source. Included
-# from the top level so that a cross build gets it too, and its binary lands
-# at the top of the build folder.
-add_executable(frame_time bench/frame_time.cpp)
-target_link_libraries(frame_time PRIVATE relief viewer)
-if(WIN32)
-  target_link_options(frame_time PRIVATE -static)
-endif()

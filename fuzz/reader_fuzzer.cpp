@@ -1,16 +1,20 @@
 // Feeds arbitrary picture and mask bytes to the reader twice: through
 // in-memory streams that can seek, as files can, and again with one or both
-// parts through streams that cannot, as pipes cannot. It checks what the
-// reader promises on every input:
+// parts through streams that cannot, as pipes cannot.
+//
+// It checks what the reader promises on every input:
 //   - the result is one of the five load codes, the same both times;
 //   - a failed load leaves the grid byte for byte as it was;
 //   - a successful load writes every cell: colours are whole multiples of
 //     1/255, heights lie in 0..1, positions follow the column and row;
 //     and both loads write the very same grid.
+//
 // A broken promise aborts, so the fuzzer keeps the input that broke it.
 //
 // An input that passes holds two files of some 200 kB each, but everything
-// the reader decides on lies in their first bytes. So most mutations are
+// the reader decides on lies in their first bytes.
+//
+// So most mutations are
 // aimed at the start of one file; the rest go anywhere, which cuts files
 // short, moves the split and changes pixels.
 #include <sys/types.h>

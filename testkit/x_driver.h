@@ -1,7 +1,9 @@
 // Drives a real window through the X server the way a person would: find it
 // by its title, place it, read its pixels and send it pointer and key events
-// with XTest. Plain Xlib, no toolkit. Every wait polls with a short interval
-// until its condition holds or its time-out passes; nothing sleeps long.
+// with XTest. Plain Xlib, no toolkit.
+//
+// Every wait polls with a short interval until its condition holds or its
+// time-out passes; nothing sleeps long.
 //
 // Typical use:
 //
@@ -64,9 +66,10 @@ bool GetGeometry(Display* display, Window window, Geometry& geometry);
 bool WaitUntilViewable(Display* display, Window window, int timeoutMs);
 
 // Moves / resizes the window and waits until the server reports the new
-// position / size and the window is viewable. False on time-out. (A window
-// that no window manager placed may start at (-1, -1), partly off screen,
-// where its pixels cannot be read: move it first.)
+// position / size and the window is viewable. False on time-out.
+//
+// A window that no window manager placed may start at (-1, -1), partly off
+// screen, where its pixels cannot be read: move it first.
 bool MoveWindow(Display* display, Window window, int x, int y, int timeoutMs);
 bool ResizeWindow(Display* display, Window window, int width, int height, int timeoutMs);
 
@@ -107,6 +110,7 @@ bool WaitForFrame(Display* display, Window window, const FramePredicate& predica
 bool HasNonBlackPixel(const Frame& frame);
 
 // --- Input (XTest) ---------------------------------------------------------
+//
 // Each call sends real device events and flushes them to the server; it
 // does not wait for the program to react. Call Sync to wait until the server
 // has delivered them, then WaitForFrame to see their effect.

@@ -1,5 +1,6 @@
 // Bitmaps that reach the program through pipes, as a shell hands them on:
 // `cat a.bmp | ORVANE2 /dev/stdin b.bmp` and `ORVANE2 <(cat a.bmp) <(cat b.bmp)`.
+//
 // The shell names the pipes (/dev/stdin, /dev/fd/N); the rest of the output
 // is checked byte for byte, with an empty standard error and status 0.
 #include <regex>

@@ -5,7 +5,9 @@
 //
 // The picture shows sea, beach, meadow, rock and snow by height, lit from the
 // north-west so the flat first frame already reads as a map. The mask is
-// grey: black at sea level and below, white at the highest peak. The output
+// grey: black at sea level and below, white at the highest peak.
+//
+// The output
 // is the same on every machine: integer hashing, and double arithmetic with
 // nothing but + - * / and sqrt, all exactly rounded.
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The viewer's only mutable state: window size, drag state and camera.
 // The toolkit calls the handlers without a context, so they share this record.
+//
 // The codes' fixed values, and rotZ, transX and transY, which the camera
 // reads but nothing writes, belong to the viewer's defined state: keep them.
 #pragma once

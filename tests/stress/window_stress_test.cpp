@@ -1,9 +1,12 @@
 // The real window under a flood of input, the way a hasty person or a
 // misbehaving desktop sends it: thousands of pointer movements while buttons
 // are held, presses and releases in every order, hundreds of key presses and
-// a storm of resizes down to a single pixel. The program must stay alive
-// through all of it and keep up: at checkpoints inside the flood the window
-// shows what the last event asked for. Afterwards it still answers a drag,
+// a storm of resizes down to a single pixel.
+//
+// The program must stay alive through all of it and keep up: at checkpoints
+// inside the flood the window shows what the last event asked for.
+//
+// Afterwards it still answers a drag,
 // ends with status 0 on q, and prints nothing beyond its loading messages and
 // nothing at all on standard error.
 #include <X11/keysym.h>

@@ -1,12 +1,16 @@
 // What the viewer's camera shows at a window pixel, worked out on its own
-// from the view's values: a ray from the eye through the pixel's centre is
-// met with the planes of the relief, and the first plane that holds surface
-// there names the grid cell (column and row, fractional) the pixel shows.
+// from the view's values.
+//
+// A ray from the eye through the pixel's centre is met with the planes of
+// the relief, and the first plane that holds surface there names the grid
+// cell (column and row, fractional) the pixel shows.
 //
 // The relief is either flat or a terrace: one square of cells raised (or,
 // with a negative relief factor, sunk) to a single height over a flat
-// ground. Near an edge of the grid or of the square a pixel may show either
-// side, or a slope; such pixels are left out of every check.
+// ground.
+//
+// Near an edge of the grid or of the square a pixel may show either side, or
+// a slope; such pixels are left out of every check.
 #pragma once
 
 #include <string>
@@ -41,8 +45,9 @@ struct Expected {
 Expected ExpectedAt(const CameraView& view, const Terrace& terrace, int x, int y);
 
 // Checks a lattice of pixels (every few pixels, and the last row and
-// column) against the model: a cell pixel must show its column in red and
-// its row in green within one cell, with the picture's full blue; a
-// background pixel must be black. Returns "" when all agree, else a few of
-// the disagreements, one a line.
+// column) against the model. Returns "" when all agree, else a few of the
+// disagreements, one a line.
+//
+// A cell pixel must show its column in red and its row in green within one
+// cell, with the picture's full blue; a background pixel must be black.
 std::string CompareWithCamera(const xdriver::Frame& frame, const CameraView& view, const Terrace& terrace);

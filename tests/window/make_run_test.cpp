@@ -1,5 +1,6 @@
 // `make run IMAGE=... MASK=...` as a person types it, with paths that hold
 // spaces and other shell characters: the viewer opens on exactly that pair.
+//
 // The program is built beforehand in a folder of its own (the MakeRun.Build
 // test), so this one only configures, finds nothing to rebuild and runs.
 #include <filesystem>
