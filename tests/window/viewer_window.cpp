@@ -153,17 +153,7 @@ void ViewerWindowTest::QuitAndExpectLoaded(KeySym key, const GivenPair& given)
     std::smatch names;
     const std::string& output = result.standardOutput;
     ASSERT_TRUE(std::regex_search(output, names, analysis)) << output;
-    const std::string expected = LoadingOutput(names[1], names[2]);
+    const std::string expected = ConsoleText(kBanner + AnalysisLines(names[1], names[2]) + kLoaded);
     const bool hasRoom = given.afterStarterLines && output.size() > expected.size();
     EXPECT_EQ(expected, hasRoom ? output.substr(output.size() - expected.size()) : output);
-}
-
-std::string ViewerWindowTest::LoadingOutput() const
-{
-    return LoadingOutput(picturePath_, maskPath_);
-}
-
-std::string ViewerWindowTest::LoadingOutput(const std::string& imageName, const std::string& maskName) const
-{
-    return ConsoleText(kBanner + AnalysisLines(imageName, maskName) + kLoaded);
 }

@@ -68,11 +68,6 @@ protected:
     // standard output the loading lines for the pair it was `given`.
     void QuitAndExpectLoaded(KeySym key = XK_q, const GivenPair& given = GivenPair());
 
-    // Everything a successful load prints: the banner, both analysis lines
-    // with this test's paths, and the verdict.
-    std::string LoadingOutput() const;
-    std::string LoadingOutput(const std::string& imageName, const std::string& maskName) const;
-
     Display* display_ = nullptr;
     Window window_ = 0;
     std::string picturePath_;
