@@ -1,7 +1,7 @@
 #include "app/system_console.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 

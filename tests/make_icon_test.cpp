@@ -78,8 +78,8 @@ TEST(MakeIconTest, WritesEverySizeFromThePicture)
         EXPECT_EQ(40 + size * size * 4 + maskRow * size, bytes);
 
         // Each quadrant keeps its colour, opaque, at every size.
-        const unsigned at[][2] = {{size / 4, size / 4}, {3 * size / 4, size / 4}, {size / 4, 3 * size / 4},
-                                  {3 * size / 4, 3 * size / 4}};
+        const unsigned at[][2] = {
+            {size / 4, size / 4}, {3 * size / 4, size / 4}, {size / 4, 3 * size / 4}, {3 * size / 4, 3 * size / 4}};
         for (const auto& point : at) {
             const Rgb expected = Quadrant(int(point[0] * 256 / size), int(point[1] * 256 / size));
             const std::size_t pixel = offset + 40 + (std::size_t(point[1]) * size + point[0]) * 4;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/bitmap_writer.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/bitmap_writer.h"
 
 namespace {
 

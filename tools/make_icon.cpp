@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kSide = 256;                  // the picture's pixels per side
+constexpr int kSide = 256;                   // the picture's pixels per side
 constexpr int kSizes[] = {16, 32, 48, 256};  // the icon's images, pixels per side
-constexpr int kPictureOffsetField = 10;     // where the bitmap header keeps the pixels' offset
+constexpr int kPictureOffsetField = 10;      // where the bitmap header keeps the pixels' offset
 constexpr int kBitmapInfoSize = 40;
 constexpr int kIconDirSize = 6;
 constexpr int kIconEntrySize = 16;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_under_test.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -30,11 +29,7 @@ TEST_F(UnicodeNamedPairTest, OpensAPairNamedInChinese)
     ASSERT_NO_FATAL_FAILURE(LaunchOnFixture());
     ExpectView(CameraView());
     ASSERT_NO_FATAL_FAILURE(PointAtWindow());
-    ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
-    const ProcessResult result = WaitForProgramEnd();
-    EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(LoadingOutput(), result.standardOutput);
-    EXPECT_EQ("", ProgramErrors(result.standardError));
+    QuitAndExpectLoaded();
 }
 
 }  // namespace

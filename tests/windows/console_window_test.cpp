@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/bitmap_writer.h"
+#include "testkit/subprocess.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/bitmap_writer.h"
-#include "testkit/subprocess.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ TEST_F(ConsoleWindowTest, OwnConsoleKeepsTheLastMessageUntilEnter)
 
 TEST_F(ConsoleWindowTest, SharedConsoleNeverWaits)
 {
-    EXPECT_EQ(kBanner + AnalysisLines(named_, good_) + kBadDepth + "ended 0\n",
-              HostReport("shared", {named_, good_}));
+    EXPECT_EQ(kBanner + AnalysisLines(named_, good_) + kBadDepth + "ended 0\n", HostReport("shared", {named_, good_}));
     EXPECT_EQ(kBanner + kUsage + "ended 0\n", HostReport("shared", {}));
 }
 
