@@ -1,7 +1,8 @@
 #include "app/system_console.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// Needs windows.h first.
+#include <shellapi.h>
 
 #include <cstdio>
 
