@@ -19,7 +19,11 @@
 
 namespace {
 
-constexpr DWORD kSettleMs = 5000;  // long enough for the program to have printed and decided
+// Long enough for the program to have printed and decided: under wine a
+// program takes about 2 s from its start to its first output here. Not
+// shorter: a host that attaches to the console before the program has
+// counted the console's processes counts among them.
+constexpr DWORD kSettleMs = 8000;
 constexpr DWORD kEndMs = 10000;
 
 HANDLE hostOutput = INVALID_HANDLE_VALUE;
