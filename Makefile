@@ -23,16 +23,22 @@ PACKAGES = tools/packages
 REQUIRE = @tools/require-packages.sh
 
 # Quiet by default: no directory lines from make's own recursion (cmake's
-# build runs make inside make), only cmake's warnings, no line per rule.
+# build runs make inside make), only cmake's warnings, no line per rule and
+# none per finished target; the compiler's warnings and errors all show.
+# A pipe fails when any command in it fails.
+SHELL = /bin/bash
+.SHELLFLAGS = -o pipefail -c
 MAKEFLAGS += --no-print-directory
 ifeq ($(V),1)
   Q =
   CMAKE_OUTPUT = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_VERBOSE_MAKEFILE=ON
   CONFIGURE_LOG =
+  BUILD_LOG =
 else
   Q = @
   CMAKE_OUTPUT = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_VERBOSE_MAKEFILE=OFF
   CONFIGURE_LOG = >/dev/null
+  BUILD_LOG = | sed -u '/^\[ *[0-9]*%\] Built target /d'
 endif
 say = @echo "==> $(1)"
 
@@ -43,12 +49,12 @@ say = @echo "==> $(1)"
 PARTS = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT
 part_switches = $(foreach part,$(PARTS),-D$(part)=$(if $(filter $(part),$(1)),ON,OFF))
 define configure
-$(call say,Configuring $(BUILD_DIR)/$(if $(1), with $(1)))
+$(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(1:=ON),for the program alone))
 $(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call part_switches,$(1)) $(CONFIGURE_LOG)
 endef
 define compile
 $(call say,Building in $(1)/)
-$(Q)cmake --build $(1) -j $(JOBS) $(2)
+$(Q)cmake --build $(1) -j $(JOBS) $(2) $(BUILD_LOG)
 endef
 
 # The Windows release and the native build that runs its tests.
@@ -61,7 +67,7 @@ WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
 all: build
 
 help: ## list these commands
-	@echo "Commands (each installs the Debian packages it needs when run as root):"
+	@echo "Each command first installs, as root, the Debian packages it needs:"
 	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 	@echo "Settings: JOBS=N (parallel jobs), PREFIX=DIR (make install), V=1 (show every command)."
 

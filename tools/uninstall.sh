@@ -18,7 +18,8 @@ fi
 
 # Refuse the whole list when any file lies outside PREFIX: it was installed
 # elsewhere, and only that prefix's uninstall may remove it.
-while IFS= read -r file; do
+# cmake ends the manifest's last line without a line feed.
+while IFS= read -r file || [ -n "$file" ]; do
   case "$file" in
     "$prefix"/*) ;;
     *) echo "$manifest lists $file, which is not under $prefix/: make install ran with another PREFIX."
@@ -27,14 +28,18 @@ while IFS= read -r file; do
 done <"$manifest"
 
 removed=0
-while IFS= read -r file; do
+own_folders=()
+while IFS= read -r file || [ -n "$file" ]; do
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f "$file"
     echo "removed $file"
     removed=$((removed + 1))
-    folder=$(dirname "$file")
-    [ "$(basename "$folder")" = orvane2 ] && rmdir "$folder" 2>/dev/null || true
   fi
+  folder=$(dirname "$file")
+  [ "$(basename "$folder")" != orvane2 ] || own_folders+=("$folder")
 done <"$manifest"
+for folder in "${own_folders[@]}"; do
+  rmdir "$folder" 2>/dev/null || true
+done
 rm -f "$manifest"
 [ "$removed" -gt 0 ] || echo "Nothing to remove under $prefix/: it was removed already."
