@@ -67,7 +67,7 @@ WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
 all: build
 
 help: ## list these commands
-	@echo "Each command first installs, as root, the Debian packages it needs:"
+	@echo "A command that builds first installs, as root, the Debian packages it needs."
 	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 	@echo "Settings: JOBS=N (parallel jobs), PREFIX=DIR (make install), V=1 (show every command)."
 
@@ -139,7 +139,8 @@ deb: ## write the Debian package to dist/ and check it with lintian
 	$(call compile,$(DEB_BUILD_DIR))
 	$(call say,Packaging)
 	$(Q)rm -f $(DEB_BUILD_DIR)/package/*.deb
-	$(Q)cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/package $(if $(filter 1,$(V)),,>/dev/null)
+	$(Q)cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/package \
+	  $(if $(filter 1,$(V)),,>$(DEB_BUILD_DIR)/cpack.log 2>&1 || { cat $(DEB_BUILD_DIR)/cpack.log; exit 1; })
 	$(Q)mkdir -p dist
 	$(Q)cp $(DEB_BUILD_DIR)/package/*.deb dist/
 	$(call say,Checking with lintian)
