@@ -77,7 +77,7 @@ build: ## build the program, its manual page and the sample island in build/
 	$(call compile,$(BUILD_DIR))
 
 run: build ## open the viewer on the sample island, or on IMAGE=picture.bmp MASK=mask.bmp
-	$(call say,Starting $(BUILD_DIR)/ORVANE2: turn with the left button, raise with +, quit with q)
+	$(call say,Starting $(BUILD_DIR)/ORVANE2: the left button turns the relief; + raises it; q quits)
 	$(Q)$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
 
 test: ## build and run every test, the window ones on a private X server
