@@ -49,7 +49,7 @@ say = @echo "==> $(1)"
 PARTS = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT
 part_switches = $(foreach part,$(PARTS),-D$(part)=$(if $(filter $(part),$(1)),ON,OFF))
 define configure
-$(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(1:=ON),for the program alone))
+$(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
 $(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call part_switches,$(1)) $(CONFIGURE_LOG)
 endef
 define compile

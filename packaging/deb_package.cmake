@@ -27,8 +27,8 @@ else()
 endif()
 # Read by cpack as it starts, so that cpack alone gives the same package.
 set(ORVANE2_CPACK_PROJECT_CONFIG ${PROJECT_BINARY_DIR}/cpack_source_date.cmake)
-file(CONFIGURE OUTPUT ${ORVANE2_CPACK_PROJECT_CONFIG} CONTENT
-  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} \"@ORVANE2_SOURCE_DATE_EPOCH@\")\nendif()\n" @ONLY)
+file(WRITE ${ORVANE2_CPACK_PROJECT_CONFIG}
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} \"${ORVANE2_SOURCE_DATE_EPOCH}\")\nendif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${ORVANE2_CPACK_PROJECT_CONFIG})
 
 # The files only the package holds; a plain cmake --install leaves them out.
