@@ -89,7 +89,7 @@ test: ## build and run every test, the window ones on a private X server
 
 # Figures, not tests: never part of make test.
 BENCH_DETAILS = $(BUILD_DIR)/bench/details.txt
-bench: ## measure loading, drawing and start-up against their floors (about 20 s)
+bench: ## measure loading, drawing and start-up against their floors (about 25 s)
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR))
