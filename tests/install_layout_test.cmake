@@ -24,7 +24,7 @@ if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT output MATCHES "Veuillez 
 endif()
 
 execute_process(COMMAND gzip -dc "${PREFIX}/share/man/man1/ORVANE2.1.gz" OUTPUT_VARIABLE page)
-if(NOT page MATCHES "^\\.TH ORVANE2 1 ")
-  message(FATAL_ERROR "the manual page does not start with its title line")
+if(NOT page MATCHES "^\\.TH ORVANE2 1 \"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\" ")
+  message(FATAL_ERROR "the manual page does not start with its title line and date")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
