@@ -44,14 +44,16 @@ say = @echo "==> $(1)"
 
 # The parts of a build beyond the program. Each command configures exactly
 # the parts it builds, whatever ran before: `$(call configure,PART...)` turns
-# the parts named on and every other one off. Switching parts rebuilds
-# nothing that did not change.
+# the parts named on and every other one off; a second argument adds other
+# cmake options. Switching parts rebuilds nothing that did not change.
 PARTS = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT
 part_switches = $(foreach part,$(PARTS),-D$(part)=$(if $(filter $(part),$(1)),ON,OFF))
 define configure
 $(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
-$(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call part_switches,$(1)) $(CONFIGURE_LOG)
+$(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call part_switches,$(1)) $(2) $(CONFIGURE_LOG)
 endef
+# `$(call compile,DIR[,cmake --build options])`; BUILD is the plain command.
+BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 define compile
 $(call say,Building in $(1)/)
 $(Q)cmake --build $(1) -j $(JOBS) $(2) $(BUILD_LOG)
