@@ -24,9 +24,10 @@ run_make() {
   (cd "$source_dir" && "$make_program" "$@" BUILD_DIR="$build_dir") >"$out" 2>"$err" || status=$?
 }
 
-# Every command but the default goal, as .PHONY lists them.
-commands=$(sed -n '/^\.PHONY:/,/^$/p' "$source_dir/Makefile" | tr -s ' \\\t' '\n\n\n' |
-  grep -v -e '^\.PHONY:$' -e '^all$' -e '^$' | LC_ALL=C sort)
+# Every command but the default goal, as make itself reads .PHONY, however
+# many lines declare it.
+commands=$( (cd "$source_dir" && "$make_program" -pRrn help 2>/dev/null || true) |
+  sed -n 's/^\.PHONY: //p' | tr ' ' '\n' | grep -v -e '^all$' -e '^$' | LC_ALL=C sort)
 run_make help
 [ "$status" -eq 0 ] && [ ! -s "$err" ] || fail "make help: status $status, errors: $(cat "$err")"
 listed=$(sed -n 's/^  make \([a-z-]*\)  *[^ ].*$/\1/p' "$out" | LC_ALL=C sort)
