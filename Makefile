@@ -42,15 +42,16 @@ else
 endif
 say = @echo "==> $(1)"
 
-# The parts of a build beyond the program. Each command configures exactly
-# the parts it builds, whatever ran before: `$(call configure,PART...)` turns
-# the parts named on and every other one off; a second argument adds other
-# cmake options. Switching parts rebuilds nothing that did not change.
-PARTS = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT
-part_switches = $(foreach part,$(PARTS),-D$(part)=$(if $(filter $(part),$(1)),ON,OFF))
+# The parts of a build beyond the program, and whether a compiler warning
+# stops it. Each command configures exactly what it builds, whatever ran
+# before: `$(call configure,SWITCH...)` turns the switches named on and every
+# other one off; a second argument adds other cmake options. Switching
+# rebuilds nothing that did not change.
+SWITCHES = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT ORVANE2_WARNINGS_AS_ERRORS
+switches = $(foreach switch,$(SWITCHES),-D$(switch)=$(if $(filter $(switch),$(1)),ON,OFF))
 define configure
 $(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
-$(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call part_switches,$(1)) $(2) $(CONFIGURE_LOG)
+$(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call switches,$(1)) $(2) $(CONFIGURE_LOG)
 endef
 # `$(call compile,DIR[,cmake --build options])`; BUILD is the plain command.
 BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -84,7 +85,7 @@ run: build ## open the viewer on the sample island, or on IMAGE=picture.bmp MASK
 
 test: ## build and run every test, the window ones on a private X server
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
-	$(call configure,BUILD_TESTING)
+	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR))
 	$(call say,Testing in $(BUILD_DIR)/)
 	$(Q)ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
@@ -135,7 +136,7 @@ DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: ## write the Debian package to dist/ and check it with lintian
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/deb.txt
 	$(call say,Configuring $(DEB_BUILD_DIR)/ with Debian's build flags)
-	$(Q)cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None $(CMAKE_OUTPUT) $(call part_switches) \
+	$(Q)cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None $(CMAKE_OUTPUT) $(call switches) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CONFIGURE_LOG)
 	$(call compile,$(DEB_BUILD_DIR))

@@ -49,7 +49,7 @@ $(cat "$err")"
 
 run_make build V=1
 configure_line=$(grep -m 1 '^cmake -S ' "$out" || true)
-for part in BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT; do
+for part in BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT ORVANE2_WARNINGS_AS_ERRORS; do
   [ "$(grep -o -- "-D$part=[A-Z]*" <<<"$configure_line")" = "-D$part=OFF" ] ||
     fail "make build V=1 configures $part other than once, off: $configure_line"
 done

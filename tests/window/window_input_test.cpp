@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr unsigned int kLeft = 1;
-constexpr unsigned int kMiddle = 2;
-constexpr unsigned int kRight = 3;
+using xdriver::kLeftButton;
+using xdriver::kMiddleButton;
+using xdriver::kRightButton;
 
 struct DragMove {
     unsigned int button;
     int fromX;
     int fromY;
-    int dx;      // pixels of pointer travel
+    int dx;  // pixels of pointer travel
     int dy;
-    int steps;   // motion events on the way
+    int steps;  // motion events on the way
 };
 
 struct DragCase {
@@ -48,11 +48,13 @@ CameraView View(double rotX, double rotY, double transZ)
 const DragCase kDragCases[] = {
     // Both angles at once: horizontal travel turns about y, vertical about
     // x, and x is applied before y.
-    {"LeftDragUpAndLeftTurnsAboutBoth", {{kLeft, 250, 250, -15, -10, 5}}, View(-18, -27, -5)},
-    {"RightDragDownMovesFarther", {{kRight, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
+    {"LeftDragUpAndLeftTurnsAboutBoth", {{kLeftButton, 250, 250, -15, -10, 5}}, View(-18, -27, -5)},
+    {"RightDragDownMovesFarther", {{kRightButton, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
     // The middle button neither turns nor moves; the left drag after it
     // must act alone.
-    {"MiddleDragChangesNothing", {{kMiddle, 200, 200, 40, 40, 4}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+    {"MiddleDragChangesNothing",
+     {{kMiddleButton, 200, 200, 40, 40, 4}, {kLeftButton, 250, 250, 10, 0, 5}},
+     View(0, 18, -5)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)
@@ -84,7 +86,7 @@ TEST_F(WindowMouseTest, FiftyPixelsRightShowTheGridEdgeOn)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ExpectView(CameraView());
-    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, 200, 250, 250, 250, 5));
+    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeftButton, 200, 250, 250, 250, 5));
     const auto nearlyBlack = [](const xdriver::Frame& frame) { return xdriver::LitShare(frame) < 0.005; };
     EXPECT_TRUE(xdriver::WaitForFrame(display_, window_, nearlyBlack, 5000));
 }
