@@ -53,6 +53,15 @@ const DragCase kDragCases[] = {
     // The middle button neither turns nor moves; the left drag after it
     // must act alone.
     {"MiddleDragChangesNothing", {{kMiddle, 200, 200, 40, 40, 4}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+    // The wheel (X buttons 4 to 7) and the side buttons (8, 9) neither.
+    {"WheelAndSideButtonsChangeNothing",
+     {{4, 200, 200, 40, 40, 4}, {5, 200, 200, 0, -40, 4}, {6, 200, 200, -30, 0, 3}, {7, 200, 200, 30, 30, 3},
+      {8, 200, 200, 0, 40, 4}, {9, 200, 200, 20, -20, 2}, {kLeft, 250, 250, 10, 0, 5}},
+     View(0, 18, -5)},
+    // Tilted, then brought within 1.8 units of the eye: the grid shows up
+    // to the near clipping plane, 1 unit from the eye, and no nearer.
+    {"CloseUpIsCutAtTheNearPlane", {{kLeft, 250, 250, 0, -25, 5}, {kRight, 250, 250, 0, -24, 6}},
+     View(-45, 0, -48.2)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)
