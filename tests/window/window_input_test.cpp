@@ -62,6 +62,10 @@ const DragCase kDragCases[] = {
     // to the near clipping plane, 1 unit from the eye, and no nearer.
     {"CloseUpIsCutAtTheNearPlane", {{kLeft, 250, 250, 0, -25, 5}, {kRight, 250, 250, 0, -24, 6}},
      View(-45, 0, -48.2)},
+    // Pushed more than a thousand units away, the grid still shows, a
+    // small square: the far clipping plane is much farther.
+    {"FarAwayIsStillInFrontOfTheFarPlane", {{kRight, 250, 60, 0, 293, 8}, {kRight, 250, 60, 0, 293, 8}},
+     View(0, 0, 1049.8)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)
