@@ -72,7 +72,7 @@ void PrintUsage()
     EndLine();
 }
 
-// Paths are written as given, never used as a format.
+// Paths are never used as a format.
 void PrintAnalysisLines(const char* imagePath, const char* maskPath)
 {
     std::fputs("Analyse du fichier image  : ", stdout);
