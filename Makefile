@@ -31,7 +31,7 @@ PACKAGES = tools/packages
 # Each command configures exactly the parts it builds, whatever ran before:
 # none of them, then its own (the last -D of a name wins). Switching parts
 # rebuilds nothing that did not change.
-CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANE2_WARNINGS_AS_ERRORS=OFF \
 	-DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_BUILD_SCREENSHOT=OFF
 BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -53,7 +53,7 @@ run: build
 
 test:
 	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
-	$(CONFIGURE) -DORVANE2_BUILD_TESTS=ON
+	$(CONFIGURE) -DORVANE2_BUILD_TESTS=ON -DORVANE2_WARNINGS_AS_ERRORS=ON
 	$(BUILD)
 	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 

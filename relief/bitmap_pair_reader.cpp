@@ -75,9 +75,11 @@ bool Skip(BitmapStream& stream, std::uint64_t count)
 }
 
 // Makes sure the stream holds every pixel from `start` on, and leaves it
-// there. A seekable stream is measured with a seek, so a huge offset or a
-// huge file is answered at once; a pipe can only be measured by reading it,
-// so its pixels are staged now.
+// there.
+//
+// A seekable stream is measured with a seek, so a huge offset or a huge file
+// is answered at once; a pipe can only be measured by reading it, so its
+// pixels are staged now.
 bool ReachPixels(BitmapStream& stream, std::uint64_t start)
 {
     if (stream.seekable) {
@@ -164,9 +166,10 @@ constexpr GridTables MakeGridTables()
 constexpr GridTables kTables = MakeGridTables();
 
 // The height, (red / 255 + green / 255 + blue / 255) / 3 rounded to a float,
-// depends on the three bytes only through their sum (every one of the 16.7
-// million mask pixels is checked against this in the tests), so it is
-// looked up by that sum, 0 ... 765, once worked out for one triple with it.
+// depends on the three bytes only through their sum, so it is looked up by
+// that sum, 0 ... 765, once worked out for one triple with it.
+//
+// The tests check this against every one of the 16.7 million mask pixels.
 struct HeightTable {
     float bySum[3 * 255 + 1];
 };
@@ -184,8 +187,8 @@ constexpr HeightTable MakeHeightTable()
 }
 
 constexpr HeightTable kHeightTable = MakeHeightTable();
-// Looked up through a plain pointer: indexing the array itself, g++ 12
-// vectorises the grid loop with emulated gathers, a third slower.
+// Looked up through a plain pointer, which keeps g++ from vectorising the
+// grid loop into slower emulated gathers (see docs/performance.md).
 constexpr const float* kHeights = kHeightTable.bySum;
 
 // Writes every cell from the staged pixels (stored rows bottom-up, pixels

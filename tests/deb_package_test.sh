@@ -5,12 +5,13 @@
 # installed files, the installed program loading the installed sample, and
 # lintian's verdict.
 #
-#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR
+#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
 set -euo pipefail
 
 cpack=$1
 build_dir=$2
 work=$(realpath -m "$3")
+console_text=$4
 
 fail() { echo "FAIL: $*"; failed=1; }
 failed=0
@@ -109,13 +110,7 @@ done
 # toolkit then stops it, which is all that can be seen without a window.
 sample=/usr/share/orvane2
 output=$(cd / && env -u DISPLAY "$root/usr/bin/ORVANE2" "$root$sample/island.bmp" "$root$sample/island_mask.bmp" 2>/dev/null) || true
-expected=" ------------------------------------------
- ORVANE V2.0 - Visualiseur de reliefs en 3D
- ------------------------------------------
-
-Analyse du fichier image  : $root$sample/island.bmp...
-Analyse du fichier masque : $root$sample/island_mask.bmp...
-Analyse terminee."
+expected=$("$console_text" loaded "$root$sample/island.bmp" "$root$sample/island_mask.bmp")
 [ "$output" = "$expected" ] || fail "installed program on the installed sample printed:
 $output"
 

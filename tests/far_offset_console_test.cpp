@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/bitmap_writer.h"
+#include "testkit/broken_bitmaps.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/bitmap_writer.h"
-#include "testkit/broken_bitmaps.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the bitmap reader for FUZZ_SECONDS (60 by default), seeded with a
-# corpus made here from valid and faulty bitmaps. Fails on any crash, hang,
-# leak, sanitizer report or broken promise of the reader; the input that
-# caused it is kept under the build directory's artifacts/ and printed.
+# corpus made here from valid and faulty bitmaps.
+#
+# Fails on any crash, hang, leak, sanitizer report or broken promise of the
+# reader; the input that caused it is kept under the build directory's
+# artifacts/ and printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
