@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
-#include "testkit/broken_bitmaps.h"
+#include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
@@ -19,12 +18,10 @@ TEST(FarOffsetConsoleTest, PictureWithOffsetNearFourGibIsReportedBeforeAFaultyMa
     TempDir dir;
     const std::string far = dir.File("far.bmp");
     const std::string eightBit = dir.File("eight.bmp");
-    // Its pixels are all there, right after the header, and the highest
-    // offset plus their length lands inside the file once cut to 32 bits.
-    ASSERT_TRUE(WriteFileBytes(far, WithPixelOffsetField(BitmapBytes(BitmapHeader(), Grey), 0xFFFFFFFFu)));
-    BitmapHeader eight;
-    eight.bitCount = 8;
-    ASSERT_TRUE(WriteFileBytes(eightBit, BitmapBytes(eight, Grey)));
+    // Its pixels are all there, right after the header, and its offset of
+    // 0xFFFFFFFF plus their length lands inside the file once cut to 32 bits.
+    ASSERT_TRUE(WriteBitmapCase(far, "offset-far-beyond-end"));
+    ASSERT_TRUE(WriteBitmapCase(eightBit, "8-bit"));
     const ProcessResult result = RunProgram({far, eightBit});
     EXPECT_EQ(ConsoleText(kBanner + AnalysisLines(far, eightBit) + kBadResolution), result.standardOutput);
     EXPECT_EQ("", ProgramErrors(result.standardError));
