@@ -8,9 +8,9 @@ char** ArgumentsInUtf8(int&, char** argv)
     return argv;
 }
 
-void PrintText(const char* text)
+void PrintText(const char* text, std::size_t length)
 {
-    std::fputs(text, stdout);
+    std::fwrite(text, 1, length, stdout);
 }
 
 // A terminal outlives the program.

@@ -67,21 +67,21 @@ char** ArgumentsInUtf8(int& argc, char** argv)
     return argumentList;
 }
 
-void PrintText(const char* text)
+void PrintText(const char* text, std::size_t length)
 {
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    if (GetConsoleMode(output, &mode)) {
-        const int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, consoleText, kCommandLineUnits);
+    if (length > 0 && length <= sizeof argumentBytes && GetConsoleMode(output, &mode)) {
+        const int units = MultiByteToWideChar(CP_UTF8, 0, text, int(length), consoleText, kCommandLineUnits);
         if (units > 0) {
             // What the C runtime still holds was printed first.
             std::fflush(stdout);
             DWORD written = 0;
-            WriteConsoleW(output, consoleText, DWORD(units - 1), &written, nullptr);
+            WriteConsoleW(output, consoleText, DWORD(units), &written, nullptr);
             return;
         }
     }
-    std::fputs(text, stdout);
+    std::fwrite(text, 1, length, stdout);
 }
 
 void HoldOwnConsoleOpen()

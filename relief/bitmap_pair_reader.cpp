@@ -225,6 +225,20 @@ std::FILE* OpenForReading(const char* path)
     return file;
 }
 
+// Asks whether the stream can seek before anything is read from it. One
+// that cannot is read without the C library's buffer, so that each read
+// takes exactly the bytes asked for and nothing beyond the bitmap: a second
+// bitmap that follows in the same pipe (standard input named twice) is
+// then read from its first byte, however the writer cut its writes.
+BitmapStream PrepareStream(std::FILE* file, unsigned char* pixels)
+{
+    const bool seekable = CanSeek(file);
+    if (!seekable) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    }
+    return BitmapStream{file, pixels, seekable, false};
+}
+
 // The mask comes either as a path, opened here once the picture has passed,
 // or as a stream that is already open.
 struct MaskSource {
@@ -235,7 +249,7 @@ struct MaskSource {
 // The one loading sequence, for paths and streams alike.
 LoadResult LoadPair(std::FILE* imageFile, const MaskSource& source, ReliefGrid& grid)
 {
-    BitmapStream image = {imageFile, imagePixels, CanSeek(imageFile), false};
+    BitmapStream image = PrepareStream(imageFile, imagePixels);
     LoadResult result = JudgeBitmap(image);
     if (result != LoadOk) {
         return result;
@@ -246,7 +260,7 @@ LoadResult LoadPair(std::FILE* imageFile, const MaskSource& source, ReliefGrid& 
     if (maskFile == nullptr) {
         return LoadFileNotFound;
     }
-    BitmapStream mask = {maskFile, maskPixels, CanSeek(maskFile), false};
+    BitmapStream mask = PrepareStream(maskFile, maskPixels);
     result = JudgeBitmap(mask);
     if (result == LoadOk && !ReadInLockstep(image, mask)) {
         // A stream cut short while it was being read.

@@ -14,6 +14,9 @@
 //
 // A path may name a pipe or a FIFO: a bitmap loads the same from a stream
 // that cannot seek as from a file, and a FIFO without a writer waits for one.
+// From such a stream exactly the bitmap's bytes are read, up to its last
+// pixel, so both bitmaps may follow each other down one pipe (standard input
+// named twice). Every file opened here is closed again before it returns.
 LoadResult LoadBitmapPair(const char* imagePath, const char* maskPath);
 
 // The same on streams that are already open and positioned at their start

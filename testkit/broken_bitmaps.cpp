@@ -48,11 +48,13 @@ std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
         {"height512", with([](BitmapHeader& h) { h.height = 512; }), LoadBadResolution},
         {"top-down", with([](BitmapHeader& h) { h.height = -256; }), LoadBadResolution},
         {"width-high-bits", with([](BitmapHeader& h) { h.width = 256 + (1 << 16); }), LoadBadResolution},
+        {"height-high-bits", with([](BitmapHeader& h) { h.height = 256 + (1 << 24); }), LoadBadResolution},
         {"8-bit", with([](BitmapHeader& h) { h.bitCount = 8; }), LoadBadBitDepth},
         {"32-bit", with([](BitmapHeader& h) { h.bitCount = 32; }), LoadBadBitDepth},
         {"bit-count-high-byte", with([](BitmapHeader& h) { h.bitCount = 0x0118; }), LoadOk},
         {"compressed", with([](BitmapHeader& h) { h.compression = 1; }), LoadCompressed},
         {"bitfields", with([](BitmapHeader& h) { h.compression = 3; }), LoadCompressed},
+        {"compression-high-byte", with([](BitmapHeader& h) { h.compression = 1u << 24; }), LoadCompressed},
         {"no-signature", with([](BitmapHeader& h) { h.signature[0] = h.signature[1] = 'X'; }), LoadOk},
         {"offset122", with([](BitmapHeader& h) {
              h.pixelOffset = 122;

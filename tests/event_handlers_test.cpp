@@ -107,6 +107,16 @@ TEST_F(HandlerTest, EventSequencesChangeTheViewAsAPersonExpects)
         {"MiddlePressDuringDragKeepsTurning",
          {Down(L, 0, 0), Down(M, 0, 0), MoveTo(10, 0)},
          {0, 18, -5, 0, DragActive, ActionRotate, 1}},
+        // The wheel (3 and 4, 5 and 6 sideways) and the side buttons (7, 8)
+        // neither start a drag nor move the point a drag started from.
+        {"WheelAndSideButtonsChangeNothing",
+         {Down(3, 0, 0), MoveTo(30, 40), Up(3, 30, 40), Down(4, 30, 40), MoveTo(0, 90), Up(4, 0, 90), Down(5, 0, 0),
+          MoveTo(9, 9), Down(6, 9, 9), MoveTo(1, 1), Down(7, 1, 1), MoveTo(50, 5), Down(8, 50, 5), MoveTo(7, 70),
+          Up(8, 7, 70)},
+         {0, 0, -5, 0, DragIdle, ActionNone, 0}},
+        {"WheelPressDuringDragKeepsItsStart",
+         {Down(L, 0, 0), Down(3, 50, 50), Down(8, 60, 60), MoveTo(10, 0)},
+         {0, 18, -5, 0, DragActive, ActionRotate, 1}},
         {"MiddleReleaseEndsTheDrag",
          {Down(L, 0, 0), Down(M, 0, 0), Up(M, 0, 0), MoveTo(10, 0)},
          {0, 0, -5, 0, DragIdle, ActionNone, 0}},

@@ -12,7 +12,7 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 
-tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
+tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build "$build_dir" -j "$jobs" --target reader_fuzzer make_corpus
 
 # Fresh seeds and an empty working corpus on every run, so each run starts

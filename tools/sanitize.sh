@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 
-tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_TESTS=ON
+tools/configure-checked.sh "$build_dir" -DBUILD_TESTING=ON
 cmake --build "$build_dir" -j "$jobs"
 
 reports="$PWD/$build_dir/sanitizer-reports"

@@ -14,10 +14,11 @@ constexpr double kEyeDistance = 50.0;   // from the grid's centre, before transZ
 constexpr double kCellsPerUnit = 2.55;  // 255 cells across 100 units
 constexpr double kGridHalfSpan = 50.0;  // world units
 constexpr double kLastIndex = 255.0;
-constexpr double kMargin = 1.5;     // cells either side of an edge left unjudged
-constexpr double kTolerance = 1.0;  // cells, for rasterisation and colour rounding
-constexpr int kSampleStep = 7;      // pixels between judged pixels
-constexpr int kReported = 6;        // disagreements spelt out
+constexpr double kMargin = 1.5;       // cells either side of an edge left unjudged
+constexpr double kClipMargin = 0.02;  // share of a clip plane's depth either side left unjudged
+constexpr double kTolerance = 1.0;    // cells, for rasterisation and colour rounding
+constexpr int kSampleStep = 7;        // pixels between judged pixels
+constexpr int kReported = 6;          // disagreements spelt out
 
 struct Vector {
     double x;
@@ -69,7 +70,8 @@ Ray RayThrough(const CameraView& view, int x, int y)
 
 struct Hit {
     bool exists = false;
-    double depth = 0.0;  // eye depth, world units
+    bool atClipPlane = false;  // too near a clip plane to tell either way
+    double depth = 0.0;        // eye depth, world units
     double column = 0.0;
     double row = 0.0;
 };
@@ -82,6 +84,11 @@ Hit MeetPlane(const Ray& ray, double height)
         return hit;
     }
     const double depth = (height - ray.origin.z) / ray.direction.z;
+    const auto near = [depth](double plane) { return std::fabs(depth - plane) <= plane * kClipMargin; };
+    if (near(kNearPlane) || near(kFarPlane)) {
+        hit.atClipPlane = true;
+        return hit;
+    }
     if (depth < kNearPlane || depth > kFarPlane) {
         return hit;
     }
@@ -110,6 +117,9 @@ Place PlaceIn(double column, double row, double low, double high)
 
 Place OnGrid(const Hit& hit)
 {
+    if (hit.atClipPlane) {
+        return Place::Edge;
+    }
     return hit.exists ? PlaceIn(hit.column, hit.row, 0.0, kLastIndex) : Place::Outside;
 }
 

@@ -134,6 +134,12 @@ bool ViewerWindowTest::ProgramRunning()
     return IsRunning(program_);
 }
 
+std::string ViewerWindowTest::OutputSoFar()
+{
+    CollectOutput(program_);
+    return program_.standardOutput;
+}
+
 ProcessResult ViewerWindowTest::WaitForProgramEnd()
 {
     const ProcessResult result = WaitForExit(program_, kExitTimeoutMs);

@@ -64,6 +64,9 @@ protected:
     // True while the program runs; gathers what it has printed so far.
     bool ProgramRunning();
 
+    // What the program has printed so far, without waiting for its end.
+    std::string OutputSoFar();
+
     // Waits for the program to end after q or Q.
     ProcessResult WaitForProgramEnd();
 

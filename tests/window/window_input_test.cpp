@@ -55,6 +55,26 @@ const DragCase kDragCases[] = {
     {"MiddleDragChangesNothing",
      {{kMiddleButton, 200, 200, 40, 40, 4}, {kLeftButton, 250, 250, 10, 0, 5}},
      View(0, 18, -5)},
+    // The wheel (X buttons 4 to 7) and the side buttons (8, 9) neither.
+    {"WheelAndSideButtonsChangeNothing",
+     {{4, 200, 200, 40, 40, 4},
+      {5, 200, 200, 0, -40, 4},
+      {6, 200, 200, -30, 0, 3},
+      {7, 200, 200, 30, 30, 3},
+      {8, 200, 200, 0, 40, 4},
+      {9, 200, 200, 20, -20, 2},
+      {kLeftButton, 250, 250, 10, 0, 5}},
+     View(0, 18, -5)},
+    // Tilted, then brought within 1.8 units of the eye: the grid shows up
+    // to the near clipping plane, 1 unit from the eye, and no nearer.
+    {"CloseUpIsCutAtTheNearPlane",
+     {{kLeftButton, 250, 250, 0, -25, 5}, {kRightButton, 250, 250, 0, -24, 6}},
+     View(-45, 0, -48.2)},
+    // Pushed more than a thousand units away, the grid still shows, a
+    // small square: the far clipping plane is much farther.
+    {"FarAwayIsStillInFrontOfTheFarPlane",
+     {{kRightButton, 250, 60, 0, 293, 8}, {kRightButton, 250, 60, 0, 293, 8}},
+     View(0, 0, 1049.8)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)
