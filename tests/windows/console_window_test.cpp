@@ -55,6 +55,10 @@ TEST_F(ConsoleWindowTest, OwnConsoleKeepsTheLastMessageUntilEnter)
     } cases[] = {
         {"usage", {}, kBanner + kUsage},
         {"refusal", {named_, good_}, kBanner + AnalysisLines(named_, good_) + kBadDepth},
+        // Control bytes shown escaped, the letters around them as themselves.
+        {"escaped name",
+         {dir_.File("岛\x1b[2J.bmp"), good_},
+         kBanner + AnalysisLines(dir_.File("岛\\x1b[2J.bmp"), good_) + kNotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
