@@ -4,10 +4,10 @@
 // shows, as UTF-8 on the host's own standard output, so a Linux test can
 // read the screen a person would see.
 //
-//   console_host own|shared PROGRAM [ARGUMENTS...]
+//   console_host own|shared SETTLE_MS PROGRAM [ARGUMENTS...]
 //
 // It prints the console's lines as they stand once the program has ended
-// or has been running for the settle time; "running" if it was still
+// or has been running for SETTLE_MS milliseconds; "running" if it was still
 // running then, and it then types Enter into the console; and at the end
 // "ended N" with the program's exit code, or "still running" when Enter
 // did not end it either.
@@ -19,11 +19,9 @@
 
 namespace {
 
-// Long enough for the program to have printed and decided: under wine a
-// program takes about 2 s from its start to its first output here. Not
-// shorter: a host that attaches to the console before the program has
-// counted the console's processes counts among them.
-constexpr DWORD kSettleMs = 8000;
+// The settle time must let the program print and decide: a host that
+// attaches to the console before the program has counted the console's
+// processes counts among them.
 constexpr DWORD kEndMs = 10000;
 
 HANDLE hostOutput = INVALID_HANDLE_VALUE;
@@ -106,13 +104,14 @@ void TypeEnter()
 int wmain(int argc, wchar_t** argv)
 {
     hostOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (argc < 3 || (std::wcscmp(argv[1], L"own") != 0 && std::wcscmp(argv[1], L"shared") != 0)) {
-        Report(L"usage: console_host own|shared PROGRAM [ARGUMENTS...]\n");
+    if (argc < 4 || (std::wcscmp(argv[1], L"own") != 0 && std::wcscmp(argv[1], L"shared") != 0)) {
+        Report(L"usage: console_host own|shared SETTLE_MS PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     const bool own = std::wcscmp(argv[1], L"own") == 0;
-    std::wstring commandLine = Quoted(argv[2]);
-    for (int i = 3; i < argc; ++i) {
+    const DWORD settleMs = DWORD(std::wcstoul(argv[2], nullptr, 10));
+    std::wstring commandLine = Quoted(argv[3]);
+    for (int i = 4; i < argc; ++i) {
         commandLine += L" " + Quoted(argv[i]);
     }
 
@@ -129,7 +128,7 @@ int wmain(int argc, wchar_t** argv)
         Report(L"cannot start the program\n");
         return 1;
     }
-    const bool endedAlone = WaitForSingleObject(process.hProcess, kSettleMs) == WAIT_OBJECT_0;
+    const bool endedAlone = WaitForSingleObject(process.hProcess, settleMs) == WAIT_OBJECT_0;
     if (own && !endedAlone && !AttachConsole(process.dwProcessId)) {
         Report(L"cannot attach to the program's console\n");
     }

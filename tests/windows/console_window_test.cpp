@@ -19,14 +19,26 @@ namespace {
 const std::string kWaitLine = "Appuyez sur Entree pour fermer cette fenetre.\n";
 
 // The host's report: the console's lines, then what became of the program.
-std::string HostReport(const std::string& console, const std::vector<std::string>& arguments)
+std::string HostReport(const std::string& console, const std::vector<std::string>& arguments, int settleMs)
 {
-    std::vector<std::string> all = {CONSOLE_HOST, console, ORVANE2_EXE};
+    std::vector<std::string> all = {CONSOLE_HOST, console, std::to_string(settleMs), ORVANE2_EXE};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const ProcessResult result = RunProcess(WINE_PROGRAM, all);
     EXPECT_EQ(0, result.exitStatus);
     EXPECT_EQ("", ProgramErrors(result.standardError));
     return result.standardOutput;
+}
+
+// Under wine the program takes about 2 s to its first line here. A host
+// that looks too early is counted among the console's processes and
+// changes what it sees, so a report that differs from `expected` is asked
+// for once more with a much longer settle time before it counts: a real
+// fault gives the same report both times.
+std::string HostReport(const std::string& console, const std::vector<std::string>& arguments,
+                       const std::string& expected)
+{
+    const std::string first = HostReport(console, arguments, 8000);
+    return first == expected ? first : HostReport(console, arguments, 25000);
 }
 
 class ConsoleWindowTest : public ::testing::Test {
@@ -62,22 +74,25 @@ TEST_F(ConsoleWindowTest, OwnConsoleKeepsTheLastMessageUntilEnter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.screen + kWaitLine + "running\nended 0\n", HostReport("own", c.arguments));
+        const std::string expected = c.screen + kWaitLine + "running\nended 0\n";
+        EXPECT_EQ(expected, HostReport("own", c.arguments, expected));
     }
 }
 
 TEST_F(ConsoleWindowTest, SharedConsoleNeverWaits)
 {
-    EXPECT_EQ(kBanner + AnalysisLines(named_, good_) + kBadDepth + "ended 0\n", HostReport("shared", {named_, good_}));
-    EXPECT_EQ(kBanner + kUsage + "ended 0\n", HostReport("shared", {}));
+    const std::string refused = kBanner + AnalysisLines(named_, good_) + kBadDepth + "ended 0\n";
+    EXPECT_EQ(refused, HostReport("shared", {named_, good_}, refused));
+    const std::string usage = kBanner + kUsage + "ended 0\n";
+    EXPECT_EQ(usage, HostReport("shared", {}, usage));
 }
 
 // A good pair opens the viewer and asks for nothing on the console: Enter
 // there does not end it.
 TEST_F(ConsoleWindowTest, OwnConsoleOpensTheViewerWithoutWaitingLine)
 {
-    EXPECT_EQ(kBanner + AnalysisLines(good_, good_) + kLoaded + "running\nstill running\n",
-              HostReport("own", {good_, good_}));
+    const std::string expected = kBanner + AnalysisLines(good_, good_) + kLoaded + "running\nstill running\n";
+    EXPECT_EQ(expected, HostReport("own", {good_, good_}, expected));
 }
 
 }  // namespace
