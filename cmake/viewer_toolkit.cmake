@@ -5,6 +5,14 @@ add_library(viewer_toolkit_headers INTERFACE)
 add_library(viewer_toolkit INTERFACE)
 target_link_libraries(viewer_toolkit INTERFACE viewer_toolkit_headers)
 
+if(EMSCRIPTEN)
+  # The browser: emscripten brings GLUT and a GL 1.1 emulation on WebGL of
+  # its own. The project's small JS libraries gather the renderer's quads
+  # into large draws and make the toolkit behave as on the desktop.
+  include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
+  return()
+endif()
+
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 if(WIN32)
   # freeglut for Windows, built from Debian's source as a static library by
