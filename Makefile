@@ -109,3 +109,61 @@ bench-windows: windows
 	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
 	$(BUILD) --target frame_time
 	JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+
+# ---------------------------------------------------------------------------
+# The web page: the same program built for the browser with emscripten.
+#
+#   make web          build the page into $(WEB_DIST)/, the sample pair with it
+#   make run-web      serve $(WEB_DIST)/ on 127.0.0.1:$(WEB_PORT) and print its address
+#   make test-web     test the page in chromium, headless
+#   make bench-web    time the frame in the browser against the native frame
+
+WEB_BUILD_DIR = build-web
+WEB_DIST = dist/web
+WEB_PORT ?= 8000
+WEB_TESTS = web/tests
+# emscripten's compiler runs on node, which must find Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_BUILD = $(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
+WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/web/web_page_helper
+
+.PHONY: web run-web test-web bench-web web-packages
+
+web-packages:
+	@tools/require-packages.sh $(PACKAGES)/web.txt
+	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
+
+# The sample pair comes from the native build's own tool.
+web: build web-packages
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON -DORVANE2_BUILD_SCREENSHOT=OFF
+	$(WEB_BUILD) --target ORVANE2
+	rm -rf $(WEB_DIST)
+	mkdir -p $(WEB_DIST)
+	cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
+	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
+
+run-web: web
+	node web/serve.mjs $(WEB_DIST) $(WEB_PORT)
+
+# puppeteer-core exactly as locked; its own browser download is never used.
+$(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
+	cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund
+
+test-web: web
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+	$(MAKE) --no-print-directory $(WEB_NODE_MODULES)
+	$(CONFIGURE) -DORVANE2_BUILD_TESTS=ON
+	$(BUILD) --target web_page_helper
+	cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
+	  node --test --test-reporter=spec page_test.mjs
+
+# A figure, not a test.
+bench-web: web
+	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+	$(MAKE) --no-print-directory $(WEB_NODE_MODULES)
+	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
+	$(BUILD) --target frame_time
+	$(WEB_BUILD) --target frame_time
+	tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time $(SAMPLE_IMAGE) $(SAMPLE_MASK)

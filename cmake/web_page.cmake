@@ -4,6 +4,7 @@
 set(ORVANE2_WEB_LIBRARIES
   ${PROJECT_SOURCE_DIR}/web/gl_quad_batches.js
   ${PROJECT_SOURCE_DIR}/web/toolkit_mends.js
+  ${PROJECT_SOURCE_DIR}/web/gl_finish.js
 )
 target_link_options(viewer_toolkit INTERFACE
   -sLEGACY_GL_EMULATION=1 -lglut -lGL

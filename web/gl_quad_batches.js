@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
     GL_QUADS: 7,
     // A run's vertices must fit the emulation's scratch buffer and its
     // 16-bit quad indices (65,536 vertices).
-    maxQuads: 16000,
+    maxQuads: 4000,
     pending: 0,       // quads kept, not yet drawn
     insideBegin: false,
     begin: null,      // the emulation's own glBegin and glEnd
@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
       if (quadBatches.pending == 0 || quadBatches.insideBegin) return;
       quadBatches.pending = 0;
       quadBatches.end();
+      GLctx.flush();
     },
 
     // True when every vertex so far carried the same attributes, so that the
@@ -72,7 +73,11 @@ mergeInto(LibraryManager.library, {
       guardedNames.forEach(function(name) {
         var call = quadBatches.globals[name];
         if (!call) return;
-        quadBatches.globals[name] = function() {
+        // The calls made for every vertex take a lean guard of fixed arity.
+        quadBatches.globals[name] = /^gl(Vertex|Color|Normal|TexCoord)[234][fdisub]+$/.test(name) ? function(a, b, c, d) {
+          if (!quadBatches.insideBegin && quadBatches.pending) quadBatches.drawPending();
+          call(a, b, c, d);
+        } : function() {
           quadBatches.drawPending();
           return call.apply(null, arguments);
         };

@@ -115,7 +115,12 @@ describe('what the page prints', () => {
     await (await page.$('#mask')).uploadFile(`${site.root}/fixtures/flat.bmp`);
     await expectEnded(page);
     assert.equal(await consoleText(page), expectedConsole('eight.bmp', 'flat.bmp'));
+    // A viewer left running would still take the keys.
+    await page.evaluate(() => {
+      window.addEventListener('keydown', (event) => { window.keyTaken = event.defaultPrevented; });
+    });
     await pressKey(page, KEYS.plus);
+    assert.equal(await page.evaluate(() => window.keyTaken), false);
     await finish(page);
   });
 });
