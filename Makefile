@@ -1,21 +1,14 @@
-# The commands a person needs; each does its own set-up first.
+# ORVANE2's commands: `make help` lists them, one line each. Every command
+# does its own set-up first (the Debian packages it needs, then its build),
+# says in short lines what it does, and shows only warnings, errors and
+# results; `V=1` shows every command and compiler line instead.
 #
-#   make run          build and open the viewer on the sample relief, or on
-#                     IMAGE=picture.bmp MASK=mask.bmp
-#   make test         build and run every test, the real-window ones under Xvfb
-#   make bench        measure loading, drawing and start-up against their floors
-#   make screenshot   remake docs/screenshot.png from a real run under Xvfb
-#   make sanitize     build with clang's address and undefined-behaviour
-#                     checks and run every test on that build
-#   make fuzz         fuzz the bitmap reader for FUZZ_SECONDS (default 60)
-#   make deb          write the Debian package to dist/
-#   make windows      cross-build the Windows release, $(WINDOWS_ZIP)
-#   make test-windows run the console and window tests against the release's
-#                     ORVANE2.exe under wine
-#   make bench-windows time the program's frame natively and under wine
+# A command is listed by make help when its target line ends in `## what it
+# does`; a block of commands appended below needs nothing else.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 # The sample relief, which every build writes with the project's own tool.
 SAMPLE_DIR = $(BUILD_DIR)/sample
 SAMPLE_IMAGE = $(SAMPLE_DIR)/island.bmp
@@ -27,96 +20,156 @@ MASK ?= $(SAMPLE_MASK)
 export IMAGE MASK
 
 PACKAGES = tools/packages
+REQUIRE = @tools/require-packages.sh
 
-# Each command configures exactly the parts it builds, whatever ran before:
-# none of them, then its own (the last -D of a name wins). Switching parts
+# Quiet by default: no directory lines from make's own recursion (cmake's
+# build runs make inside make), only cmake's warnings, no line per rule and
+# none per finished target; the compiler's warnings and errors all show.
+# A pipe fails when any command in it fails.
+SHELL = /bin/bash
+.SHELLFLAGS = -o pipefail -c
+MAKEFLAGS += --no-print-directory
+ifeq ($(V),1)
+  Q =
+  CMAKE_OUTPUT = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_VERBOSE_MAKEFILE=ON
+  CONFIGURE_LOG =
+  BUILD_LOG =
+else
+  Q = @
+  CMAKE_OUTPUT = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_VERBOSE_MAKEFILE=OFF
+  CONFIGURE_LOG = >/dev/null
+  BUILD_LOG = | sed -u '/^\[ *[0-9]*%\] Built target /d'
+endif
+say = @echo "==> $(1)"
+
+# The parts of a build beyond the program, and whether a compiler warning
+# stops it. Each command configures exactly what it builds, whatever ran
+# before: `$(call configure,SWITCH...)` turns the switches named on and every
+# other one off; a second argument adds other cmake options. Switching
 # rebuilds nothing that did not change.
-CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	-DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_BUILD_SCREENSHOT=OFF
+SWITCHES = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT ORVANE2_WARNINGS_AS_ERRORS
+switches = $(foreach switch,$(SWITCHES),-D$(switch)=$(if $(filter $(switch),$(1)),ON,OFF))
+define configure
+$(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
+$(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call switches,$(1)) $(2) $(CONFIGURE_LOG)
+endef
+# `$(call compile,DIR[,cmake --build options])`; BUILD is the plain command.
 BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
+define compile
+$(call say,Building in $(1)/)
+$(Q)cmake --build $(1) -j $(JOBS) $(2) $(BUILD_LOG)
+endef
 
 # The Windows release and the native build that runs its tests.
 WINDOWS_DIR = build-windows
 WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
 
-.PHONY: all build run test bench screenshot sanitize fuzz deb windows test-windows bench-windows
+.PHONY: all help build run test bench screenshot install uninstall clean \
+	sanitize fuzz deb windows test-windows bench-windows
 
 all: build
 
-build:
-	@tools/require-packages.sh $(PACKAGES)/build.txt
-	$(CONFIGURE)
-	$(BUILD)
+help: ## list these commands
+	@echo "A command that builds first installs, as root, the Debian packages it needs."
+	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	@echo "Settings: JOBS=N (parallel jobs), PREFIX=DIR (make install), V=1 (show every command)."
 
-run: build
-	$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
+build: ## build the program, its manual page and the sample island in build/
+	$(REQUIRE) $(PACKAGES)/build.txt
+	$(call configure)
+	$(call compile,$(BUILD_DIR))
 
-test:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
-	$(CONFIGURE) -DORVANE2_BUILD_TESTS=ON
-	$(BUILD)
-	tools/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+run: build ## open the viewer on the sample island, or on IMAGE=picture.bmp MASK=mask.bmp
+	$(call say,Starting $(BUILD_DIR)/ORVANE2: the left button turns the relief; + raises it; q quits)
+	$(Q)$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
+
+test: ## build and run every test, the window ones on a private X server
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
+	$(call compile,$(BUILD_DIR))
+	$(call say,Testing in $(BUILD_DIR)/)
+	$(Q)ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Figures, not tests: never part of make test.
-bench:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
-	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
-	$(BUILD)
-	tools/with-xvfb.sh $(BUILD_DIR)/bench/orvane2_bench $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+BENCH_DETAILS = $(BUILD_DIR)/bench/details.txt
+bench: ## measure loading, drawing and start-up against their floors (about 25 s)
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+	$(call configure,ORVANE2_BUILD_BENCH)
+	$(call compile,$(BUILD_DIR))
+	$(call say,Measuring on a private X server; every repetition is in $(BENCH_DETAILS))
+	$(Q)tools/with-xvfb.sh $(BUILD_DIR)/bench/orvane2_bench $(SAMPLE_IMAGE) $(SAMPLE_MASK) \
+	  --benchmark_out=$(BENCH_DETAILS) --benchmark_out_format=console
 
-screenshot:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/screenshot.txt
-	$(CONFIGURE) -DORVANE2_BUILD_SCREENSHOT=ON
-	$(BUILD)
-	tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
+screenshot: ## remake docs/screenshot.png from a real run on a private X server
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/screenshot.txt
+	$(call configure,ORVANE2_BUILD_SCREENSHOT)
+	$(call compile,$(BUILD_DIR))
+	$(Q)tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
-sanitize:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
-	JOBS=$(JOBS) tools/sanitize.sh
+# For systems without the Debian package. cmake --install lists what it
+# wrote in the build's install_manifest.txt, which uninstall removes.
+install: build ## install into PREFIX (default /usr/local): bin/, share/man/man1/, share/orvane2/
+	$(call say,Installing into $(DESTDIR)$(PREFIX)/)
+	$(Q)DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" $(if $(filter 1,$(V)),,>/dev/null)
 
-fuzz:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
-	JOBS=$(JOBS) tools/fuzz.sh
+uninstall: ## remove what make install put into PREFIX
+	$(call say,Removing from $(DESTDIR)$(PREFIX)/ what make install put there)
+	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt "$(DESTDIR)$(PREFIX)"
+
+clean: ## remove every build folder (build/, build-*/) and dist/
+	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/)
+	$(Q)rm -rf $(BUILD_DIR) build-*/ dist/
+
+sanitize: ## run every test again on a clang build with address and undefined-behaviour checks
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
+	$(Q)JOBS=$(JOBS) tools/sanitize.sh
+
+fuzz: ## fuzz the bitmap reader for FUZZ_SECONDS (default 60)
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
+	$(Q)JOBS=$(JOBS) tools/fuzz.sh
 
 # The Debian package, compiled with Debian's own hardening flags in a build
-# directory of its own, then judged by lintian.
+# directory of its own, then judged by lintian, which must find nothing
+# (lintian is told root may run it: the package it reads is this build's).
 DEB_BUILD_DIR = build-deb
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-deb:
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/deb.txt
-	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF \
+deb: ## write the Debian package to dist/ and check it with lintian
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/deb.txt
+	$(call say,Configuring $(DEB_BUILD_DIR)/ with Debian's build flags)
+	$(Q)cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None $(CMAKE_OUTPUT) $(call switches) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
-	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
-	rm -f $(DEB_BUILD_DIR)/package/*.deb
-	cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/package
-	mkdir -p dist
-	cp $(DEB_BUILD_DIR)/package/*.deb dist/
-	lintian dist/orvane2_*.deb
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CONFIGURE_LOG)
+	$(call compile,$(DEB_BUILD_DIR))
+	$(call say,Packaging)
+	$(Q)rm -f $(DEB_BUILD_DIR)/package/*.deb
+	$(Q)cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/package \
+	  $(if $(filter 1,$(V)),,>$(DEB_BUILD_DIR)/cpack.log 2>&1 || { cat $(DEB_BUILD_DIR)/cpack.log; exit 1; })
+	$(Q)mkdir -p dist
+	$(Q)cp $(DEB_BUILD_DIR)/package/*.deb dist/
+	$(call say,Checking with lintian)
+	$(Q)lintian --allow-root --fail-on error,warning dist/orvane2_*.deb
+	@echo "wrote $$(ls dist/orvane2_*.deb)"
 
 # The sample pair comes from the Linux build's own tool.
-windows: build
-	@tools/require-packages.sh $(PACKAGES)/windows.txt
-	tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
+windows: build ## cross-build the Windows release, dist/ORVANE2-2.0-windows-x86_64.zip
+	$(REQUIRE) $(PACKAGES)/windows.txt
+	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
 
-test-windows: windows
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
-	JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+test-windows: windows ## run the console and window tests against the release's ORVANE2.exe under wine
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
+	$(Q)JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
 
 # A figure, not a test: wine's own cost on the program's frame.
-bench-windows: windows
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
-	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
-	$(BUILD) --target frame_time
-	JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+bench-windows: windows ## time the program's frame natively and under wine
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
+	$(call configure,ORVANE2_BUILD_BENCH)
+	$(call compile,$(BUILD_DIR),--target frame_time)
+	$(Q)JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # ---------------------------------------------------------------------------
-# The web page: the same program built for the browser with emscripten.
-#
-#   make web          build the page into $(WEB_DIST)/, the sample pair with it
-#   make run-web      serve $(WEB_DIST)/ on 127.0.0.1:$(WEB_PORT) and print its address
-#   make test-web     test the page in chromium, headless
-#   make bench-web    time the frame in the browser against the native frame
+# The web page: the same program built for the browser by emscripten, in a
+# build folder of its own; the sample pair comes from the native build's
+# own tool, the native helper of the page's tests from the tests' build.
 
 WEB_BUILD_DIR = build-web
 WEB_DIST = dist/web
@@ -124,46 +177,54 @@ WEB_PORT ?= 8000
 WEB_TESTS = web/tests
 # emscripten's compiler runs on node, which must find Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
-WEB_BUILD = $(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
 WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/web/web_page_helper
+define web_compile
+$(call say,Building in $(WEB_BUILD_DIR)/)
+$(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
+endef
 
 .PHONY: web run-web test-web bench-web web-packages
 
 web-packages:
-	@tools/require-packages.sh $(PACKAGES)/web.txt
+	$(REQUIRE) $(PACKAGES)/web.txt
 	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
 
-# The sample pair comes from the native build's own tool.
-web: build web-packages
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON -DORVANE2_BUILD_SCREENSHOT=OFF
-	$(WEB_BUILD) --target ORVANE2
-	rm -rf $(WEB_DIST)
-	mkdir -p $(WEB_DIST)
-	cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
+web: build web-packages ## build the web page into dist/web/, the sample pair with it
+	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
+	$(Q)$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
+	  $(call switches,ORVANE2_BUILD_BENCH) $(CONFIGURE_LOG)
+	$(call web_compile,--target ORVANE2)
+	$(Q)rm -rf $(WEB_DIST)
+	$(Q)mkdir -p $(WEB_DIST)
+	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
+	@echo "wrote $(WEB_DIST)/"
 
-run-web: web
-	node web/serve.mjs $(WEB_DIST) $(WEB_PORT)
+run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
+	$(Q)node web/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
-# puppeteer-core exactly as locked; its own browser download is never used.
+# puppeteer-core exactly as locked; it never downloads a browser of its own.
 $(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
-	cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund
+	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
+	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
-test-web: web
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
-	$(MAKE) --no-print-directory $(WEB_NODE_MODULES)
-	$(CONFIGURE) -DORVANE2_BUILD_TESTS=ON
-	$(BUILD) --target web_page_helper
-	cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
+test-web: web ## test the web page in chromium, headless
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
+	$(call compile,$(BUILD_DIR),--target web_page_helper)
+	$(call say,Testing the page in chromium)
+	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
 	  node --test --test-reporter=spec page_test.mjs
 
 # A figure, not a test.
-bench-web: web
-	@tools/require-packages.sh $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
-	$(MAKE) --no-print-directory $(WEB_NODE_MODULES)
-	$(CONFIGURE) -DORVANE2_BUILD_BENCH=ON
-	$(BUILD) --target frame_time
-	$(WEB_BUILD) --target frame_time
-	tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+bench-web: web ## time the program's frame in the browser and natively
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(call configure,ORVANE2_BUILD_BENCH)
+	$(call compile,$(BUILD_DIR),--target frame_time)
+	$(call web_compile,--target frame_time)
+	$(call say,Timing on a private X server)
+	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
+	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)

@@ -1,4 +1,6 @@
-// Everything the program writes to the console, always to standard output.
+// Everything the program writes to the console, always to standard output,
+// each line written out as soon as it is complete. Paths are echoed with
+// their control bytes made visible (\n, \t, \r, \x1b ...).
 #pragma once
 
 #include "relief/bitmap_pair_reader.h"

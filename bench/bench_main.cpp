@@ -3,11 +3,11 @@
 //
 //   orvane2_bench island.bmp island_mask.bmp [benchmark flags]
 //
-// Ends with one line per figure:
+// Prints one line as the figures start (--benchmark_out=FILE
+// --benchmark_out_format=console keeps the full table) and ends with one line
+// per figure:
 //
 //   load: X ms, baseline Y ms, ratio Z
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,11 +19,12 @@
 
 namespace {
 
-// Keeps the median of every benchmark while the console shows them all.
-class MedianReporter : public benchmark::ConsoleReporter {
+// Keeps the median of every benchmark and prints nothing: the full table,
+// with the library's notes on the machine, goes to the file that
+// --benchmark_out names.
+class MedianReporter : public benchmark::BenchmarkReporter {
 public:
-    // Colours only for a terminal, so logs stay plain text.
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    bool ReportContext(const Context&) override { return true; }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -32,7 +33,6 @@ public:
                 medians[run.run_name.function_name] = run.GetAdjustedRealTime();  // milliseconds
             }
         }
-        ConsoleReporter::ReportRuns(runs);
     }
 
     std::map<std::string, double> medians;
@@ -79,6 +79,9 @@ int main(int argc, char** argv)
     RegisterFrameBenchmarks();
     RegisterStartupBenchmarks(ORVANE2_PROGRAM, BARE_WINDOW_PROGRAM, pair);
 
+    // The three run together, so they start together.
+    std::printf("measuring load, frame and startup, each beside its baseline, their repetitions shuffled together\n");
+    std::fflush(stdout);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

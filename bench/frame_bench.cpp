@@ -1,12 +1,13 @@
-// frame: one OnDisplay of the raised, turned sample, finished with glFinish;
+// frame: one OnDisplay of the raised, turned sample, finished with glFinish.
+//
 // baseline: the same mesh from a static vertex buffer drawn as indexed
-// triangles, with the same clear, camera and swap, which is as little as the
+// triangles, with the program's own clear, camera and swap: as little as the
 // GL can spend on this frame.
 #define GL_GLEXT_PROTOTYPES 1
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
-#include <GL/freeglut.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_view.h"
 #include "bench/figures.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
 #include "testkit/frame_measures.h"
 #include "testkit/x_driver.h"
+#include "viewer/camera.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"
 
@@ -26,10 +29,7 @@ namespace {
 
 constexpr int kIterations = 10;
 constexpr int kRepetitions = 25;
-constexpr float kReliefFactor = 4.0f;
-constexpr float kTurn = 30.0f;              // degrees, about x and about y
-constexpr int kWindowLeft = 700;            // pixels; clear of the startup windows at 0, 0
-constexpr int kSide = 500;                  // pixels
+constexpr int kWindowLeft = 700;  // pixels; clear of the startup windows at 0, 0
 constexpr char kWindowTitle[] = "ORVANE2 frame benchmark";
 
 struct MeshVertex {
@@ -58,7 +58,7 @@ void NoteDisplayed()
 
 MeshVertex Raised(const ReliefVertex& cell)
 {
-    return {cell.x, cell.y, cell.z * kReliefFactor, cell.red, cell.green, cell.blue};
+    return {cell.x, cell.y, cell.z * viewState.reliefFactor, cell.red, cell.green, cell.blue};
 }
 
 template <typename T>
@@ -119,16 +119,7 @@ void DrawQuadCorners()
 void DrawBufferFrame(void (*draw)())
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, kSide, kSide);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, 1.0, 9999.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -(viewState.transZ + 50.0f));
-    glRotatef(kTurn, 1.0f, 0.0f, 0.0f);
-    glRotatef(kTurn, 0.0f, 1.0f, 0.0f);
-    glRotatef(0.0f, 0.0f, 0.0f, 1.0f);
+    SetUpCamera(viewState);
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -163,10 +154,11 @@ bool GrabFrame(void (*draw)(), xdriver::Frame& frame)
 }
 
 // Every side must draw the program's picture, or the comparison means
-// nothing. The quads from the buffer are the very same; each cell's two
-// triangles may split it along the other diagonal than the quad does, which
-// shades a few pixels differently where colours change sharply, as along
-// the coast.
+// nothing. The quads from the buffer are the very same.
+//
+// Each cell's two triangles may split it along the other diagonal than the
+// quad does, which shades a few pixels differently where colours change
+// sharply, as along the coast.
 bool SamePicture()
 {
     xdriver::Frame program;
@@ -193,14 +185,11 @@ bool PrepareFrameBenchmarks(int& argc, char** argv, const SamplePair& pair)
         std::fprintf(stderr, "frame: the sample pair does not load\n");
         return false;
     }
-    viewState = kInitialViewState;
-    viewState.reliefFactor = kReliefFactor;
-    viewState.rotX = kTurn;
-    viewState.rotY = kTurn;
+    viewState = BenchView();
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(kSide, kSide);
+    glutInitWindowSize(viewState.windowWidth, viewState.windowHeight);
     glutInitWindowPosition(kWindowLeft, 0);
     glutCreateWindow(kWindowTitle);
     glutDisplayFunc(NoteDisplayed);
@@ -228,12 +217,21 @@ void RegisterFrameBenchmarks()
         };
     };
     benchmark::RegisterBenchmark("frame", timed(OnDisplay))
-        ->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("frame_baseline", timed(DrawBaselineFrame))
-        ->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     // Not a figure: the renderer's own quads from a buffer. What it adds to
-    // the baseline is the cost of four unshared corners per cell; what the
-    // frame adds to it is the cost of sending them one call at a time.
+    // the baseline is four unshared corners per cell; what the frame adds to
+    // it, sending them one call at a time.
     benchmark::RegisterBenchmark("frame_quads_from_buffer", timed(DrawQuadBufferFrame))
-        ->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
 }

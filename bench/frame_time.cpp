@@ -1,6 +1,7 @@
-// Times the program's own frame with nothing around it: the sample raised
-// (factor 4) and turned (30 degrees about both axes) at 500 x 500, one
-// OnDisplay finished with glFinish, in a window of the program's toolkit.
+// Times the program's own frame with nothing around it: one OnDisplay of
+// the benchmarks' view (bench_view.h), finished with glFinish, in a window
+// of the program's toolkit.
+//
 // Built for Linux and for Windows alike, so that make bench-windows can time
 // the same frame natively and under wine on one machine.
 //
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_view.h"
 #include "relief/bitmap_pair_reader.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/graphics_memory.h"
@@ -22,8 +24,6 @@ namespace {
 
 constexpr int kWarmUpFrames = 5;
 constexpr int kTimedFrames = 40;
-constexpr float kReliefFactor = 4.0f;
-constexpr float kTurn = 30.0f;  // degrees, about x and about y
 
 double frameMs[kTimedFrames];
 
@@ -70,9 +70,7 @@ int main(int argc, char** argv)
     glutDisplayFunc(TimeFrames);
     glutReshapeFunc(OnReshape);
     InitGlState();
-    viewState.reliefFactor = kReliefFactor;
-    viewState.rotX = kTurn;
-    viewState.rotY = kTurn;
+    viewState = BenchView();
     glutMainLoop();
     return 0;
 }

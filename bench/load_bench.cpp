@@ -33,16 +33,24 @@ size_t ReadWhole(const std::string& path, std::vector<char>& buffer)
 
 void RegisterLoadBenchmarks(const SamplePair& pair)
 {
-    benchmark::RegisterBenchmark("load", [pair](benchmark::State& state) {
+    benchmark::RegisterBenchmark(
+        "load",
+        [pair](benchmark::State& state) {
         for (auto _ : state) {
             if (LoadBitmapPair(pair.image.c_str(), pair.mask.c_str()) != LoadOk) {
                 state.SkipWithError("the sample pair does not load");
                 break;
             }
         }
-    })->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
 
-    benchmark::RegisterBenchmark("load_baseline", [pair](benchmark::State& state) {
+    benchmark::RegisterBenchmark(
+        "load_baseline",
+        [pair](benchmark::State& state) {
         std::vector<char> image(kLargestFile);
         std::vector<char> mask(kLargestFile);
         for (auto _ : state) {
@@ -50,5 +58,9 @@ void RegisterLoadBenchmarks(const SamplePair& pair)
             benchmark::DoNotOptimize(bytes);
             benchmark::ClobberMemory();
         }
-    })->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
 }

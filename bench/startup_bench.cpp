@@ -1,8 +1,10 @@
 // startup: from starting ORVANE2 on the sample to its first frame on screen;
 // baseline: a bare program of the same toolkit opening the same window and
-// clearing it. Both are watched from outside, through the X server: the
-// window is found by its title, then one pixel of it is read until it shows
-// the first frame's colour.
+// clearing it.
+//
+// Both are watched from outside, through the X server: the window is found
+// by its title, then one pixel of it is read until it shows the first
+// frame's colour.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +57,7 @@ struct Startup {
 
 // How long `command` (a program and its arguments) takes from its start to
 // its window and to its first frame; negative times when it did not get
-// there. The program is ended after, and its window is gone before the next
-// start.
+// there. The program is ended after, and its window gone before the next.
 Startup TimeToFirstFrame(const std::vector<std::string>& command)
 {
     Startup startup;
@@ -132,7 +133,15 @@ void RegisterStartupBenchmarks(const std::string& program, const std::string& ba
     const std::vector<std::string> viewer = {program, pair.image, pair.mask};
     const std::vector<std::string> bare = {bareWindow};
     benchmark::RegisterBenchmark("startup", [viewer](benchmark::State& state) { TimeStartups(state, viewer); })
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("startup_baseline", [bare](benchmark::State& state) { TimeStartups(state, bare); })
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 constexpr unsigned char kFirstFrameCorner[3] = {13, 41, 97};  // red, green, blue
-constexpr int kProbeX = 20;  // window pixels from the top left
+constexpr int kProbeX = 20;                                   // window pixels from the top left
 constexpr int kProbeY = 20;
 constexpr int kProbeColumn = 22;  // the grid point seen there, face-on
 constexpr int kProbeRow = 233;

@@ -1,9 +1,8 @@
 # The window toolkit and the GL libraries, wherever each system keeps them.
-# The viewer links `viewer_toolkit`; code that only needs the toolkit's
-# declarations (the handlers) uses `viewer_toolkit_headers`.
-add_library(viewer_toolkit_headers INTERFACE)
+# `viewer_toolkit` carries their declarations alone, so that the handler and
+# renderer tests can compile against them and link stand-ins; the viewer
+# also links VIEWER_TOOLKIT_LIBRARIES.
 add_library(viewer_toolkit INTERFACE)
-target_link_libraries(viewer_toolkit INTERFACE viewer_toolkit_headers)
 
 if(EMSCRIPTEN)
   # The browser: emscripten brings GLUT and a GL 1.1 emulation on WebGL of
@@ -20,17 +19,17 @@ if(WIN32)
   # gdi32 and winmm.
   find_package(FreeGLUT CONFIG REQUIRED)
   set(freeglut FreeGLUT::freeglut_static)
-  target_include_directories(viewer_toolkit_headers INTERFACE
+  target_include_directories(viewer_toolkit INTERFACE
     $<TARGET_PROPERTY:${freeglut},INTERFACE_INCLUDE_DIRECTORIES>)
-  target_compile_definitions(viewer_toolkit_headers INTERFACE
+  target_compile_definitions(viewer_toolkit INTERFACE
     $<TARGET_PROPERTY:${freeglut},INTERFACE_COMPILE_DEFINITIONS>)
-  target_link_libraries(viewer_toolkit INTERFACE ${freeglut} OpenGL::GLU OpenGL::GL)
+  set(VIEWER_TOOLKIT_LIBRARIES ${freeglut} OpenGL::GLU OpenGL::GL)
 else()
   # Linux: Debian's freeglut. macOS: the system's GLUT framework (not
   # verified here), whose GL calls are marked deprecated.
   find_package(GLUT REQUIRED)
-  target_link_libraries(viewer_toolkit INTERFACE GLUT::GLUT OpenGL::GLU OpenGL::GL)
+  set(VIEWER_TOOLKIT_LIBRARIES GLUT::GLUT OpenGL::GLU OpenGL::GL)
   if(APPLE)
-    target_compile_definitions(viewer_toolkit_headers INTERFACE GL_SILENCE_DEPRECATION)
+    target_compile_definitions(viewer_toolkit INTERFACE GL_SILENCE_DEPRECATION)
   endif()
 endif()

@@ -1,16 +1,20 @@
 // Feeds arbitrary picture and mask bytes to the reader twice: through
 // in-memory streams that can seek, as files can, and again with one or both
-// parts through streams that cannot, as pipes cannot. It checks what the
-// reader promises on every input:
+// parts through streams that cannot, as pipes cannot.
+//
+// It checks what the reader promises on every input:
 //   - the result is one of the five load codes, the same both times;
 //   - a failed load leaves the grid byte for byte as it was;
 //   - a successful load writes every cell: colours are whole multiples of
 //     1/255, heights lie in 0..1, positions follow the column and row;
 //     and both loads write the very same grid.
+//
 // A broken promise aborts, so the fuzzer keeps the input that broke it.
 //
 // An input that passes holds two files of some 200 kB each, but everything
-// the reader decides on lies in their first bytes. So most mutations are
+// the reader decides on lies in their first bytes.
+//
+// So most mutations are
 // aimed at the start of one file; the rest go anywhere, which cuts files
 // short, moves the split and changes pixels.
 #include <sys/types.h>
@@ -25,6 +29,7 @@
 
 #include "fuzz/pair_input.h"
 #include "relief/bitmap_pair_reader.h"
+#include "testkit/memory_stream.h"
 
 // libFuzzer's own mutation, for use inside the custom one.
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
@@ -33,8 +38,8 @@ namespace {
 
 constexpr unsigned char kUntouched = 0xA5;  // fill byte; as a float it is negative
 
-ReliefGrid grid;          // loaded through streams that can seek
-ReliefGrid pipeGrid;      // loaded with at least one stream that cannot
+ReliefGrid grid;           // loaded through streams that can seek
+ReliefGrid pipeGrid;       // loaded with at least one stream that cannot
 bool gridsWritten = true;  // the grids need the fill pattern before the next load
 
 [[noreturn]] void Broken(const char* promise)
@@ -86,15 +91,6 @@ const ReliefGrid& Untouched()
     return pattern;
 }
 
-// An empty part still needs a stream; any readable buffer will do.
-std::FILE* OpenBytes(const std::uint8_t* bytes, std::size_t size)
-{
-    static unsigned char empty[1];
-    // Opened for reading only, so the input bytes are never written.
-    void* buffer = size == 0 ? empty : const_cast<std::uint8_t*>(bytes);
-    return fmemopen(buffer, size, "rb");
-}
-
 // Bytes read through a stream that has no seek function, so it cannot seek
 // and cannot tell its position, just like a pipe.
 struct ByteSource {
@@ -127,8 +123,8 @@ LoadResult LoadInput(const PairInput& input, bool imageSeeks, bool maskSeeks, Re
     static ByteSource maskSource;
     imageSource = ByteSource{input.image, input.imageSize, 0};
     maskSource = ByteSource{input.mask, input.maskSize, 0};
-    std::FILE* image = imageSeeks ? OpenBytes(input.image, input.imageSize) : OpenUnseekable(imageSource);
-    std::FILE* mask = maskSeeks ? OpenBytes(input.mask, input.maskSize) : OpenUnseekable(maskSource);
+    std::FILE* image = imageSeeks ? OpenMemoryStream(input.image, input.imageSize) : OpenUnseekable(imageSource);
+    std::FILE* mask = maskSeeks ? OpenMemoryStream(input.mask, input.maskSize) : OpenUnseekable(maskSource);
     if (image == nullptr || mask == nullptr) {
         Broken("stream over the input could not be opened");
     }

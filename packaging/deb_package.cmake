@@ -6,12 +6,30 @@
 #   cpack --config build/CPackConfig.cmake
 
 set(ORVANE2_PACKAGE_NAME orvane2)
-# Debian versions carry three parts upstream; the project gives two.
-if(PROJECT_VERSION_PATCH STREQUAL "")
-  set(ORVANE2_PACKAGE_VERSION ${PROJECT_VERSION}.0)
+# The upstream version as the banner, the manual page and the Windows zip
+# give it; Debian takes any number of parts. The Debian revision is added by
+# CPACK_DEBIAN_PACKAGE_RELEASE below: 2.0-1.
+set(ORVANE2_PACKAGE_VERSION ${PROJECT_VERSION})
+
+# Every time stamp in the package is the last commit's, so that the same
+# sources give the same bytes; a SOURCE_DATE_EPOCH set by whoever builds
+# wins. Without git (sources from an archive), the changelog's date is used.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ORVANE2_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
-  set(ORVANE2_PACKAGE_VERSION ${PROJECT_VERSION})
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE ORVANE2_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE git_status ERROR_QUIET)
+  if(NOT git_status EQUAL 0 OR ORVANE2_SOURCE_DATE_EPOCH STREQUAL "")
+    execute_process(COMMAND dpkg-parsechangelog -l ${CMAKE_CURRENT_LIST_DIR}/changelog -S Timestamp
+      OUTPUT_VARIABLE ORVANE2_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
 endif()
+# Read by cpack as it starts, so that cpack alone gives the same package.
+set(ORVANE2_CPACK_PROJECT_CONFIG ${PROJECT_BINARY_DIR}/cpack_source_date.cmake)
+file(WRITE ${ORVANE2_CPACK_PROJECT_CONFIG}
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} \"${ORVANE2_SOURCE_DATE_EPOCH}\")\nendif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${ORVANE2_CPACK_PROJECT_CONFIG})
 
 # The files only the package holds; a plain cmake --install leaves them out.
 set(ORVANE2_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/debian-doc/changelog.Debian)
@@ -24,6 +42,10 @@ add_custom_command(
 add_custom_target(debian_changelog ALL DEPENDS ${ORVANE2_DEBIAN_CHANGELOG}.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${ORVANE2_DEBIAN_CHANGELOG}.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ORVANE2_PACKAGE_NAME}
+  COMPONENT debian EXCLUDE_FROM_ALL)
+# The one lintian tag the package answers, with its reason.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${ORVANE2_PACKAGE_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
@@ -49,6 +71,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The manual page and the README prepare pictures with ImageMagick's convert.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS imagemagick)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -75,9 +75,11 @@ bool Skip(BitmapStream& stream, std::uint64_t count)
 }
 
 // Makes sure the stream holds every pixel from `start` on, and leaves it
-// there. A seekable stream is measured with a seek, so a huge offset or a
-// huge file is answered at once; a pipe can only be measured by reading it,
-// so its pixels are staged now.
+// there.
+//
+// A seekable stream is measured with a seek, so a huge offset or a huge file
+// is answered at once; a pipe can only be measured by reading it, so its
+// pixels are staged now.
 bool ReachPixels(BitmapStream& stream, std::uint64_t start)
 {
     if (stream.seekable) {
@@ -164,9 +166,10 @@ constexpr GridTables MakeGridTables()
 constexpr GridTables kTables = MakeGridTables();
 
 // The height, (red / 255 + green / 255 + blue / 255) / 3 rounded to a float,
-// depends on the three bytes only through their sum (every one of the 16.7
-// million mask pixels is checked against this in the tests), so it is
-// looked up by that sum, 0 ... 765, once worked out for one triple with it.
+// depends on the three bytes only through their sum, so it is looked up by
+// that sum, 0 ... 765, once worked out for one triple with it.
+//
+// The tests check this against every one of the 16.7 million mask pixels.
 struct HeightTable {
     float bySum[3 * 255 + 1];
 };
@@ -184,8 +187,8 @@ constexpr HeightTable MakeHeightTable()
 }
 
 constexpr HeightTable kHeightTable = MakeHeightTable();
-// Looked up through a plain pointer: indexing the array itself, g++ 12
-// vectorises the grid loop with emulated gathers, a third slower.
+// Looked up through a plain pointer, which keeps g++ from vectorising the
+// grid loop into slower emulated gathers (see docs/performance.md).
 constexpr const float* kHeights = kHeightTable.bySum;
 
 // Writes every cell from the staged pixels (stored rows bottom-up, pixels
@@ -222,6 +225,20 @@ std::FILE* OpenForReading(const char* path)
     return file;
 }
 
+// Asks whether the stream can seek before anything is read from it. One
+// that cannot is read without the C library's buffer, so that each read
+// takes exactly the bytes asked for and nothing beyond the bitmap: a second
+// bitmap that follows in the same pipe (standard input named twice) is
+// then read from its first byte, however the writer cut its writes.
+BitmapStream PrepareStream(std::FILE* file, unsigned char* pixels)
+{
+    const bool seekable = CanSeek(file);
+    if (!seekable) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    }
+    return BitmapStream{file, pixels, seekable, false};
+}
+
 // The mask comes either as a path, opened here once the picture has passed,
 // or as a stream that is already open.
 struct MaskSource {
@@ -232,7 +249,7 @@ struct MaskSource {
 // The one loading sequence, for paths and streams alike.
 LoadResult LoadPair(std::FILE* imageFile, const MaskSource& source, ReliefGrid& grid)
 {
-    BitmapStream image = {imageFile, imagePixels, CanSeek(imageFile), false};
+    BitmapStream image = PrepareStream(imageFile, imagePixels);
     LoadResult result = JudgeBitmap(image);
     if (result != LoadOk) {
         return result;
@@ -243,7 +260,7 @@ LoadResult LoadPair(std::FILE* imageFile, const MaskSource& source, ReliefGrid& 
     if (maskFile == nullptr) {
         return LoadFileNotFound;
     }
-    BitmapStream mask = {maskFile, maskPixels, CanSeek(maskFile), false};
+    BitmapStream mask = PrepareStream(maskFile, maskPixels);
     result = JudgeBitmap(mask);
     if (result == LoadOk && !ReadInLockstep(image, mask)) {
         // A stream cut short while it was being read.

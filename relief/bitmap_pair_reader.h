@@ -5,21 +5,18 @@
 
 #include <cstdio>
 
+#include "relief/load_result.h"
 #include "relief/relief_grid.h"
-
-using LoadResult = int;
-
-constexpr LoadResult LoadOk = 0;
-constexpr LoadResult LoadFileNotFound = -1;   // a file cannot be opened
-constexpr LoadResult LoadBadResolution = -2;  // not 256 x 256, or too short to hold it
-constexpr LoadResult LoadBadBitDepth = -3;    // not 24 bits per pixel
-constexpr LoadResult LoadCompressed = -4;     // pixel data is compressed
 
 // Opens both files, judges the picture completely before the mask is opened,
 // and fills reliefGrid only when both files pass every check; a failed load
-// leaves it as it was. A path may name a pipe or a FIFO: a bitmap loads the
-// same from a stream that cannot seek as from a file, and a FIFO without a
-// writer waits for one.
+// leaves it as it was.
+//
+// A path may name a pipe or a FIFO: a bitmap loads the same from a stream
+// that cannot seek as from a file, and a FIFO without a writer waits for one.
+// From such a stream exactly the bitmap's bytes are read, up to its last
+// pixel, so both bitmaps may follow each other down one pipe (standard input
+// named twice). Every file opened here is closed again before it returns.
 LoadResult LoadBitmapPair(const char* imagePath, const char* maskPath);
 
 // The same on streams that are already open and positioned at their start

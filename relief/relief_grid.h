@@ -2,15 +2,15 @@
 // with a position, an unscaled height and a colour each.
 #pragma once
 
-constexpr int kGridSize = 256;                   // points per side
+constexpr int kGridSize = 256;  // points per side
 constexpr int kGridCells = kGridSize * kGridSize;
-constexpr double kGridSpan = 100.0;              // world units across the grid
+constexpr double kGridSpan = 100.0;  // world units across the grid
 
 struct ReliefVertex {
-    float x;      // across the grid, -50 ... +50
-    float y;      // along the grid, -50 ... +50
-    float z;      // height, the mean brightness of the mask pixel, 0 ... 1
-    float red;    // picture colour, 0 ... 1 per channel
+    float x;    // across the grid, -50 ... +50
+    float y;    // along the grid, -50 ... +50
+    float z;    // height, the mean brightness of the mask pixel, 0 ... 1
+    float red;  // picture colour, 0 ... 1 per channel
     float green;
     float blue;
 };

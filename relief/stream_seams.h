@@ -10,6 +10,9 @@
 
 // Opens the file that `path` names for binary reading; nullptr when it
 // cannot be opened. Each system decides how a path's bytes name a file.
+// Where a path names the process's standard input (/dev/stdin), a pipe or
+// a socket there is read from the input the process was given, and closing
+// the stream never closes standard input itself.
 std::FILE* OpenPath(const char* path);
 
 // The next byte, or EOF at the end of the stream or on a read error. The

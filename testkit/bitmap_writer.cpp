@@ -33,11 +33,11 @@ std::string BitmapBytes(const BitmapHeader& header, const PixelSource& pixels)
     PutLittleEndian(out, header.planes, 2);
     PutLittleEndian(out, header.bitCount, 2);
     PutLittleEndian(out, header.compression, 4);
-    PutLittleEndian(out, pixelBytes, 4);               // image size
-    PutLittleEndian(out, 2835, 4);                     // 72 dots per inch, both ways
+    PutLittleEndian(out, pixelBytes, 4);  // image size
+    PutLittleEndian(out, 2835, 4);        // 72 dots per inch, both ways
     PutLittleEndian(out, 2835, 4);
-    PutLittleEndian(out, 0, 4);                        // colours used
-    PutLittleEndian(out, 0, 4);                        // important colours
+    PutLittleEndian(out, 0, 4);  // colours used
+    PutLittleEndian(out, 0, 4);  // important colours
     out.resize(pixelStart, '\0');
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {

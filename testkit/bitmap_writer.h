@@ -16,7 +16,7 @@ struct Rgb {
 
 struct BitmapHeader {
     char signature[2] = {'B', 'M'};
-    std::uint32_t pixelOffset = 54;       // where the pixel data starts
+    std::uint32_t pixelOffset = 54;  // where the pixel data starts
     std::uint32_t infoHeaderSize = 40;
     std::int32_t width = 256;
     std::int32_t height = 256;

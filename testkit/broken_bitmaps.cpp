@@ -28,6 +28,16 @@ std::string WithPixelOffsetField(std::string bytes, std::uint32_t offset)
     return bytes;
 }
 
+const BitmapCase* FindBitmapCase(const std::vector<BitmapCase>& cases, const std::string& name)
+{
+    for (const BitmapCase& c : cases) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
 {
     const auto with = [&pixels](void (*change)(BitmapHeader&)) { return BitmapWithHeader(pixels, change); };
@@ -38,16 +48,29 @@ std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
         {"height512", with([](BitmapHeader& h) { h.height = 512; }), LoadBadResolution},
         {"top-down", with([](BitmapHeader& h) { h.height = -256; }), LoadBadResolution},
         {"width-high-bits", with([](BitmapHeader& h) { h.width = 256 + (1 << 16); }), LoadBadResolution},
+        {"height-high-bits", with([](BitmapHeader& h) { h.height = 256 + (1 << 24); }), LoadBadResolution},
         {"8-bit", with([](BitmapHeader& h) { h.bitCount = 8; }), LoadBadBitDepth},
         {"32-bit", with([](BitmapHeader& h) { h.bitCount = 32; }), LoadBadBitDepth},
         {"bit-count-high-byte", with([](BitmapHeader& h) { h.bitCount = 0x0118; }), LoadOk},
         {"compressed", with([](BitmapHeader& h) { h.compression = 1; }), LoadCompressed},
         {"bitfields", with([](BitmapHeader& h) { h.compression = 3; }), LoadCompressed},
+        {"compression-high-byte", with([](BitmapHeader& h) { h.compression = 1u << 24; }), LoadCompressed},
         {"no-signature", with([](BitmapHeader& h) { h.signature[0] = h.signature[1] = 'X'; }), LoadOk},
-        {"offset122", with([](BitmapHeader& h) { h.pixelOffset = 122; h.infoHeaderSize = 108; }), LoadOk},
-        {"offset138", with([](BitmapHeader& h) { h.pixelOffset = 138; h.infoHeaderSize = 124; }), LoadOk},
+        {"offset122", with([](BitmapHeader& h) {
+             h.pixelOffset = 122;
+             h.infoHeaderSize = 108;
+         }),
+         LoadOk},
+        {"offset138", with([](BitmapHeader& h) {
+             h.pixelOffset = 138;
+             h.infoHeaderSize = 124;
+         }),
+         LoadOk},
         {"colour-table", with([](BitmapHeader& h) { h.pixelOffset = kColourTableOffset; }), LoadOk},
         {"offset-below-54", with([](BitmapHeader& h) { h.pixelOffset = 20; }), LoadOk},
+        // Past 2 GiB and at the 4 GiB top: neither may wrap round to the
+        // pixels that follow the header.
+        {"offset-past-2-gib", WithPixelOffsetField(good, 0x80000000u), LoadBadResolution},
         {"offset-far-beyond-end", WithPixelOffsetField(good, 0xFFFFFFFFu), LoadBadResolution},
         {"empty", "", LoadBadResolution},
         {"ends-inside-width", CutBitmap(good, 20), LoadBadResolution},
@@ -63,7 +86,6 @@ std::vector<BitmapCase> BitmapCases(const PixelSource& pixels)
         {"colour-table-ends-inside-table",
          CutBitmap(with([](BitmapHeader& h) { h.pixelOffset = kColourTableOffset; }), 500), LoadBadResolution},
         {"large-header-ends-short",
-         CutBitmap(with([](BitmapHeader& h) { h.pixelOffset = 138; }), 138 + kBitmapPixelBytes - 1),
-         LoadBadResolution},
+         CutBitmap(with([](BitmapHeader& h) { h.pixelOffset = 138; }), 138 + kBitmapPixelBytes - 1), LoadBadResolution},
     };
 }

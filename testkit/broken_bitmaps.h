@@ -1,7 +1,9 @@
 // Bitmaps the reader must judge, valid and broken, each with the code it
-// must give as picture or as mask next to a valid partner. One table for
-// the reader's tests and the fuzzer's seed corpus, so a new rule of the
-// reader is one new line here.
+// must give as picture or as mask next to a valid partner.
+//
+// One table for the reader's tests, the console tests and the fuzzer's seed
+// corpus, so a new rule of the reader is one new line here. It names the
+// reader's result codes and uses nothing else of the program.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "relief/bitmap_pair_reader.h"
+#include "relief/load_result.h"
 #include "testkit/bitmap_writer.h"
 
 constexpr std::size_t kBitmapPixelBytes = 256 * 256 * 3;
@@ -22,6 +24,9 @@ struct BitmapCase {
 
 // Every case, its pixels drawn from `pixels`.
 std::vector<BitmapCase> BitmapCases(const PixelSource& pixels);
+
+// The case called `name` among `cases`; nullptr when there is none.
+const BitmapCase* FindBitmapCase(const std::vector<BitmapCase>& cases, const std::string& name);
 
 // A valid bitmap with one change to its header.
 std::string BitmapWithHeader(const PixelSource& pixels, void (*change)(BitmapHeader&));

@@ -123,8 +123,10 @@ ProcessResult WaitForExit(RunningProcess& process, int timeoutMs)
         }
         CollectOutput(process);
     }
-    if (process.outputFd >= 0) close(process.outputFd);
-    if (process.errorFd >= 0) close(process.errorFd);
+    if (process.outputFd >= 0)
+        close(process.outputFd);
+    if (process.errorFd >= 0)
+        close(process.errorFd);
     process.outputFd = process.errorFd = -1;
     result.standardOutput = process.standardOutput;
     result.standardError = process.standardError;

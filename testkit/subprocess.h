@@ -7,7 +7,7 @@
 struct ProcessResult {
     std::string standardOutput;
     std::string standardError;
-    int exitStatus = -1;     // -1 when the process did not exit normally
+    int exitStatus = -1;  // -1 when the process did not exit normally
     int terminatingSignal = 0;
 };
 

@@ -271,13 +271,12 @@ bool ResizeWindow(Display* display, Window window, int width, int height, int ti
 bool GrabWindow(Display* display, Window window, Frame& frame)
 {
     Geometry geometry;
-    if (!GetGeometry(display, window, geometry) || !geometry.viewable || geometry.width <= 0 ||
-        geometry.height <= 0) {
+    if (!GetGeometry(display, window, geometry) || !geometry.viewable || geometry.width <= 0 || geometry.height <= 0) {
         return false;
     }
     BeginTrap(display);
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(geometry.width), unsigned(geometry.height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, unsigned(geometry.width), unsigned(geometry.height), AllPlanes, ZPixmap);
     const bool grabbed = EndTrap(display) && image != nullptr;
     if (!grabbed) {
         if (image != nullptr) {
@@ -371,8 +370,8 @@ bool Drag(Display* display, Window window, unsigned int button, int fromX, int f
     PressButton(display, button);
     bool moved = true;
     for (int step = 1; step <= steps && moved; ++step) {
-        moved = MovePointer(display, window, fromX + (toX - fromX) * step / steps,
-                            fromY + (toY - fromY) * step / steps);
+        moved =
+            MovePointer(display, window, fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
     }
     ReleaseButton(display, button);
     return moved;

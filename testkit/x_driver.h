@@ -1,7 +1,9 @@
 // Drives a real window through the X server the way a person would: find it
 // by its title, place it, read its pixels and send it pointer and key events
-// with XTest. Plain Xlib, no toolkit. Every wait polls with a short interval
-// until its condition holds or its time-out passes; nothing sleeps long.
+// with XTest. Plain Xlib, no toolkit.
+//
+// Every wait polls with a short interval until its condition holds or its
+// time-out passes; nothing sleeps long.
 //
 // Typical use:
 //
@@ -11,7 +13,7 @@
 //   xdriver::Frame frame;
 //   xdriver::WaitForFrame(display, window, xdriver::HasNonBlackPixel, 5000, &frame);
 //   xdriver::MovePointer(display, window, 100, 100);
-//   xdriver::PressButton(display, 1);
+//   xdriver::PressButton(display, xdriver::kLeftButton);
 //   ...
 //   xdriver::CloseDisplay(display);
 //
@@ -50,9 +52,9 @@ std::string WindowTitle(Display* display, Window window);
 Window FindWindowByTitle(Display* display, const std::string& title, int timeoutMs);
 
 struct Geometry {
-    int x = 0;          // position of the window's inside, root coordinates
+    int x = 0;  // position of the window's inside, root coordinates
     int y = 0;
-    int width = 0;      // size of the window's inside, pixels
+    int width = 0;  // size of the window's inside, pixels
     int height = 0;
     bool viewable = false;  // mapped, and all its ancestors mapped
 };
@@ -64,9 +66,10 @@ bool GetGeometry(Display* display, Window window, Geometry& geometry);
 bool WaitUntilViewable(Display* display, Window window, int timeoutMs);
 
 // Moves / resizes the window and waits until the server reports the new
-// position / size and the window is viewable. False on time-out. (A window
-// that no window manager placed may start at (-1, -1), partly off screen,
-// where its pixels cannot be read: move it first.)
+// position / size and the window is viewable. False on time-out.
+//
+// A window that no window manager placed may start at (-1, -1), partly off
+// screen, where its pixels cannot be read: move it first.
 bool MoveWindow(Display* display, Window window, int x, int y, int timeoutMs);
 bool ResizeWindow(Display* display, Window window, int width, int height, int timeoutMs);
 
@@ -107,6 +110,7 @@ bool WaitForFrame(Display* display, Window window, const FramePredicate& predica
 bool HasNonBlackPixel(const Frame& frame);
 
 // --- Input (XTest) ---------------------------------------------------------
+//
 // Each call sends real device events and flushes them to the server; it
 // does not wait for the program to react. Call Sync to wait until the server
 // has delivered them, then WaitForFrame to see their effect.
@@ -114,14 +118,19 @@ bool HasNonBlackPixel(const Frame& frame);
 // Pointer to (x, y) in `window`'s coordinates (origin top left).
 bool MovePointer(Display* display, Window window, int x, int y);
 
-// Buttons: 1 left, 2 middle, 3 right.
+// The buttons as X numbers them; the wheel turns as presses of 4 and 5.
+constexpr unsigned int kLeftButton = 1;
+constexpr unsigned int kMiddleButton = 2;
+constexpr unsigned int kRightButton = 3;
+constexpr unsigned int kWheelUp = 4;
+constexpr unsigned int kWheelDown = 5;
+
 void PressButton(Display* display, unsigned int button);
 void ReleaseButton(Display* display, unsigned int button);
 
 // Presses `button` at (fromX, fromY), moves to (toX, toY) in `steps` equal
 // motion events (at least 1) and releases it there.
-bool Drag(Display* display, Window window, unsigned int button, int fromX, int fromY, int toX, int toY,
-          int steps);
+bool Drag(Display* display, Window window, unsigned int button, int fromX, int fromY, int toX, int toY, int steps);
 
 // Gives `window` the keyboard focus, as a window manager would on a click.
 void FocusWindow(Display* display, Window window);

@@ -7,14 +7,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
 #include "testkit/bitmap_writer.h"
 #include "testkit/broken_bitmaps.h"
+#include "testkit/memory_stream.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -84,23 +86,22 @@ enum class Transport {
     MemoryStream,  // in-memory streams handed to LoadBitmapStreams
 };
 
-std::string TransportName(const ::testing::TestParamInfo<Transport>& info)
+// Names the transport in test names and wherever GoogleTest prints the
+// parameter, as in a failure's "GetParam() = Pipe".
+void PrintTo(Transport transport, std::ostream* out)
 {
-    switch (info.param) {
+    switch (transport) {
     case Transport::File:
-        return "File";
+        *out << "File";
+        return;
     case Transport::Pipe:
-        return "Pipe";
+        *out << "Pipe";
+        return;
     case Transport::MemoryStream:
-        return "MemoryStream";
+        *out << "MemoryStream";
+        return;
     }
-    return "Unknown";
-}
-
-std::FILE* OpenBytes(std::string& bytes)
-{
-    static char empty[1];
-    return fmemopen(bytes.empty() ? empty : bytes.data(), bytes.size(), "rb");
+    *out << "Unknown";
 }
 
 // Loads a pair into reliefGrid the way `transport` delivers it.
@@ -120,8 +121,8 @@ LoadResult LoadThrough(Transport transport, const TempDir& dir, std::string imag
         return LoadBitmapPair(imageFeed.Path().c_str(), maskFeed.Path().c_str());
     }
     case Transport::MemoryStream: {
-        std::FILE* imageStream = OpenBytes(image);
-        std::FILE* maskStream = OpenBytes(mask);
+        std::FILE* imageStream = OpenMemoryStream(image.data(), image.size());
+        std::FILE* maskStream = OpenMemoryStream(mask.data(), mask.size());
         EXPECT_NE(nullptr, imageStream);
         EXPECT_NE(nullptr, maskStream);
         const LoadResult result = LoadBitmapStreams(imageStream, maskStream, reliefGrid);
@@ -276,7 +277,8 @@ TEST_P(ReaderTest, ReadsPixelsFromTheOffsetTheHeaderGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ReaderTest,
-                         ::testing::Values(Transport::File, Transport::Pipe, Transport::MemoryStream), TransportName);
+                         ::testing::Values(Transport::File, Transport::Pipe, Transport::MemoryStream),
+                         ::testing::PrintToStringParamName());
 
 TEST(ReaderPathTest, RejectsMissingFilesAndDirectories)
 {

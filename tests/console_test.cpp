@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/bitmap_writer.h"
+#include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/bitmap_writer.h"
-#include "testkit/broken_bitmaps.h"
 
 namespace {
 
@@ -36,22 +36,19 @@ TEST(ConsoleTest, PrintsOneVerdictPerFailure)
 {
     TempDir dir;
     const std::string good = dir.File("good.bmp");
-    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Grey)));
+    ASSERT_TRUE(WriteBitmapCase(good, "valid"));
     const struct {
         const char* name;
-        void (*change)(BitmapHeader&);
         const std::string& verdict;
     } cases[] = {
-        {"narrow.bmp", [](BitmapHeader& h) { h.width = 255; }, kBadResolution},
-        {"eight.bmp", [](BitmapHeader& h) { h.bitCount = 8; }, kBadDepth},
-        {"packed.bmp", [](BitmapHeader& h) { h.compression = 1; }, kCompressed},
+        {"width255", kBadResolution},
+        {"8-bit", kBadDepth},
+        {"compressed", kCompressed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BitmapHeader header;
-        c.change(header);
-        const std::string faulty = dir.File(c.name);
-        ASSERT_TRUE(WriteFileBytes(faulty, BitmapBytes(header, Grey)));
+        const std::string faulty = dir.File(std::string(c.name) + ".bmp");
+        ASSERT_TRUE(WriteBitmapCase(faulty, c.name));
         ExpectConsole({faulty, good}, kBanner + AnalysisLines(faulty, good) + c.verdict);
         ExpectConsole({good, faulty}, kBanner + AnalysisLines(good, faulty) + c.verdict);
     }
@@ -75,12 +72,12 @@ TEST(ConsoleTest, RefusesOffsetsBeyondTheFileAndDirectories)
 {
     TempDir dir;
     const std::string good = dir.File("good.bmp");
-    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Grey)));
-    for (const std::uint32_t offset : {0x80000000u, 0xFFFFFFFFu}) {
-        SCOPED_TRACE(offset);
-        // A whole picture right after the header, which names a far offset.
+    ASSERT_TRUE(WriteBitmapCase(good, "valid"));
+    // Each a whole picture right after the header, which names a far offset.
+    for (const char* name : {"offset-past-2-gib", "offset-far-beyond-end"}) {
+        SCOPED_TRACE(name);
         const std::string far = dir.File("far.bmp");
-        ASSERT_TRUE(WriteFileBytes(far, WithPixelOffsetField(BitmapBytes(BitmapHeader(), Grey), offset)));
+        ASSERT_TRUE(WriteBitmapCase(far, name));
         ExpectConsole({far, good}, kBanner + AnalysisLines(far, good) + kBadResolution);
         ExpectConsole({good, far}, kBanner + AnalysisLines(good, far) + kBadResolution);
     }

@@ -2,27 +2,39 @@
 # Builds the Debian package from a finished build and checks what a person
 # gets from it: the files and their modes, the control fields, a Depends that
 # covers every library the program loads, a manual page whose example names
-# installed files, the installed program loading the installed sample, and
-# lintian's verdict.
+# installed files, the installed program loading the installed sample,
+# lintian's verdict, and the same bytes from a second build of the package.
 #
-#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR
+#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
 set -euo pipefail
 
 cpack=$1
 build_dir=$2
 work=$(realpath -m "$3")
+console_text=$4
 
 fail() { echo "FAIL: $*"; failed=1; }
 failed=0
 
 rm -rf "$work"
 mkdir -p "$work"
-"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+# Built as a person's environment leaves it: the package's own time stamp,
+# not one from outside.
+package() {
+  env -u SOURCE_DATE_EPOCH "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$1" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+}
+package "$work"
 
 arch=$(dpkg --print-architecture)
-deb=$work/orvane2_2.0.0-1_$arch.deb
+deb=$work/orvane2_2.0-1_$arch.deb
 [ -f "$deb" ] || { ls "$work"; echo "FAIL: no $deb"; exit 1; }
+
+# The same build packaged again, a second later, gives the same bytes.
+sleep 1
+package "$work/again"
+cmp "$deb" "$work/again/$(basename "$deb")" >/dev/null ||
+  fail "a second package of the same build differs: $(cmp "$deb" "$work/again/$(basename "$deb")" 2>&1)"
 
 # Every path with its mode and owner; nothing more, nothing less.
 listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
@@ -34,6 +46,9 @@ drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/orvane2/
 -rw-r--r-- root/root ./usr/share/doc/orvane2/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/orvane2/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/orvane2
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/ORVANE2.1.gz
@@ -52,11 +67,14 @@ check_field() {
   [ "$value" = "$2" ] || fail "$1: '$value', expected '$2'"
 }
 check_field Package orvane2
-check_field Version 2.0.0-1
+check_field Version 2.0-1
 check_field Architecture "$arch"
 check_field Section graphics
 check_field Priority optional
 check_field Maintainer "ORVANE2 maintainers <maintainers@users.noreply.c-seed-a48ce228.example>"
+check_field Suggests imagemagick
+# No field points at a home page: the project has none.
+check_field Homepage ""
 description=$(field Description)
 case "$description" in
   "3-D relief viewer for a colour picture and a height mask"$'\n'" ORVANE2 turns a colour picture and a height mask, "*) ;;
@@ -109,22 +127,16 @@ done
 # toolkit then stops it, which is all that can be seen without a window.
 sample=/usr/share/orvane2
 output=$(cd / && env -u DISPLAY "$root/usr/bin/ORVANE2" "$root$sample/island.bmp" "$root$sample/island_mask.bmp" 2>/dev/null) || true
-expected=" ------------------------------------------
- ORVANE V2.0 - Visualiseur de reliefs en 3D
- ------------------------------------------
-
-Analyse du fichier image  : $root$sample/island.bmp...
-Analyse du fichier masque : $root$sample/island_mask.bmp...
-Analyse terminee."
+expected=$("$console_text" loaded "$root$sample/island.bmp" "$root$sample/island_mask.bmp")
 [ "$output" = "$expected" ] || fail "installed program on the installed sample printed:
 $output"
 
-# No error from lintian, and no warning beyond the one kept on purpose: the
-# package closes no Debian bug, as it is not uploaded to Debian.
+# No error and no warning from lintian: the one tag the package answers is
+# overridden by the file it ships, which gives the reason. Run as root too
+# (as here), since it only reads the package this build made.
 lintian_status=0
-lintian_output=$(lintian --suppress-tags initial-upload-closes-no-bugs --fail-on error,warning "$deb" 2>&1) ||
-  lintian_status=$?
-[ "$lintian_status" -eq 0 ] || fail "lintian (status $lintian_status):
+lintian_output=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+[ "$lintian_status" -eq 0 ] && [ -z "$lintian_output" ] || fail "lintian (status $lintian_status):
 $lintian_output"
 
 [ "$failed" -eq 0 ] && rm -rf "$work"

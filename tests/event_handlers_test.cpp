@@ -20,10 +20,22 @@ struct Event {
     int y;
 };
 
-Event Down(int button, int x, int y) { return {Press, button, x, y}; }
-Event Up(int button, int x, int y) { return {Release, button, x, y}; }
-Event MoveTo(int x, int y) { return {Move, 0, x, y}; }
-Event Type(unsigned char key) { return {Key, key, 0, 0}; }
+Event Down(int button, int x, int y)
+{
+    return {Press, button, x, y};
+}
+Event Up(int button, int x, int y)
+{
+    return {Release, button, x, y};
+}
+Event MoveTo(int x, int y)
+{
+    return {Move, 0, x, y};
+}
+Event Type(unsigned char key)
+{
+    return {Key, key, 0, 0};
+}
 
 const int L = GLUT_LEFT_BUTTON;
 const int M = GLUT_MIDDLE_BUTTON;
@@ -74,33 +86,48 @@ protected:
 TEST_F(HandlerTest, EventSequencesChangeTheViewAsAPersonExpects)
 {
     const SequenceCase cases[] = {
-        {"LeftDragRightTurnsAboutY", {Down(L, 100, 100), MoveTo(110, 100)},
+        {"LeftDragRightTurnsAboutY",
+         {Down(L, 100, 100), MoveTo(110, 100)},
          {0, 18, -5, 0, DragActive, ActionRotate, 1}},
-        {"LeftDragUpTurnsAboutX", {Down(L, 100, 100), MoveTo(100, 90)},
-         {-18, 0, -5, 0, DragActive, ActionRotate, 1}},
-        {"LeftDragAddsUpOverMotions", {Down(L, 0, 0), MoveTo(5, 10), MoveTo(10, 20), Up(L, 10, 20)},
+        {"LeftDragUpTurnsAboutX", {Down(L, 100, 100), MoveTo(100, 90)}, {-18, 0, -5, 0, DragActive, ActionRotate, 1}},
+        {"LeftDragAddsUpOverMotions",
+         {Down(L, 0, 0), MoveTo(5, 10), MoveTo(10, 20), Up(L, 10, 20)},
          {36, 18, -5, 0, DragIdle, ActionNone, 2}},
-        {"RightDragDownMovesFarther", {Down(R, 100, 100), MoveTo(100, 110)},
-         {0, 0, 13, 0, DragActive, ActionZoom, 1}},
-        {"RightDragIgnoresSideways", {Down(R, 100, 100), MoveTo(300, 100)},
-         {0, 0, -5, 0, DragActive, ActionZoom, 1}},
-        {"RightDragUpPassesTheEye", {Down(R, 0, 100), MoveTo(0, 50)},
-         {0, 0, -95, 0, DragActive, ActionZoom, 1}},
-        {"AngleBeyond360SnapsToZero", {Down(L, 0, 0), MoveTo(1, 0)},
-         {0, 0, -5, 0, DragActive, ActionRotate, 1}, 359.0f},
-        {"AngleOfExactly360Stays", {Down(L, 0, 0), MoveTo(-200, 0)},
-         {0, -360, -5, 0, DragActive, ActionRotate, 1}},
-        {"MiddleButtonChangesNothing", {Down(M, 100, 100), MoveTo(150, 170), Up(M, 150, 170)},
+        {"RightDragDownMovesFarther", {Down(R, 100, 100), MoveTo(100, 110)}, {0, 0, 13, 0, DragActive, ActionZoom, 1}},
+        {"RightDragIgnoresSideways", {Down(R, 100, 100), MoveTo(300, 100)}, {0, 0, -5, 0, DragActive, ActionZoom, 1}},
+        {"RightDragUpPassesTheEye", {Down(R, 0, 100), MoveTo(0, 50)}, {0, 0, -95, 0, DragActive, ActionZoom, 1}},
+        {"AngleBeyond360SnapsToZero",
+         {Down(L, 0, 0), MoveTo(1, 0)},
+         {0, 0, -5, 0, DragActive, ActionRotate, 1},
+         359.0f},
+        {"AngleOfExactly360Stays", {Down(L, 0, 0), MoveTo(-200, 0)}, {0, -360, -5, 0, DragActive, ActionRotate, 1}},
+        {"MiddleButtonChangesNothing",
+         {Down(M, 100, 100), MoveTo(150, 170), Up(M, 150, 170)},
          {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"MiddlePressDuringDragKeepsTurning", {Down(L, 0, 0), Down(M, 0, 0), MoveTo(10, 0)},
+        {"MiddlePressDuringDragKeepsTurning",
+         {Down(L, 0, 0), Down(M, 0, 0), MoveTo(10, 0)},
          {0, 18, -5, 0, DragActive, ActionRotate, 1}},
-        {"MiddleReleaseEndsTheDrag", {Down(L, 0, 0), Down(M, 0, 0), Up(M, 0, 0), MoveTo(10, 0)},
+        // The wheel (3 and 4, 5 and 6 sideways) and the side buttons (7, 8)
+        // neither start a drag nor move the point a drag started from.
+        {"WheelAndSideButtonsChangeNothing",
+         {Down(3, 0, 0), MoveTo(30, 40), Up(3, 30, 40), Down(4, 30, 40), MoveTo(0, 90), Up(4, 0, 90), Down(5, 0, 0),
+          MoveTo(9, 9), Down(6, 9, 9), MoveTo(1, 1), Down(7, 1, 1), MoveTo(50, 5), Down(8, 50, 5), MoveTo(7, 70),
+          Up(8, 7, 70)},
          {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"SecondButtonTakesOver", {Down(L, 0, 0), MoveTo(10, 0), Down(R, 10, 0), MoveTo(10, 10)},
+        {"WheelPressDuringDragKeepsItsStart",
+         {Down(L, 0, 0), Down(3, 50, 50), Down(8, 60, 60), MoveTo(10, 0)},
+         {0, 18, -5, 0, DragActive, ActionRotate, 1}},
+        {"MiddleReleaseEndsTheDrag",
+         {Down(L, 0, 0), Down(M, 0, 0), Up(M, 0, 0), MoveTo(10, 0)},
+         {0, 0, -5, 0, DragIdle, ActionNone, 0}},
+        {"SecondButtonTakesOver",
+         {Down(L, 0, 0), MoveTo(10, 0), Down(R, 10, 0), MoveTo(10, 10)},
          {0, 18, 13, 0, DragActive, ActionZoom, 2}},
-        {"ReleasingEitherButtonEndsTheDrag", {Down(L, 0, 0), Down(R, 0, 0), Up(L, 0, 0), MoveTo(0, 50)},
+        {"ReleasingEitherButtonEndsTheDrag",
+         {Down(L, 0, 0), Down(R, 0, 0), Up(L, 0, 0), MoveTo(0, 50)},
          {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"MotionWithoutPressStillTracksThePointer", {MoveTo(40, 40), Down(L, 50, 50), MoveTo(60, 50)},
+        {"MotionWithoutPressStillTracksThePointer",
+         {MoveTo(40, 40), Down(L, 50, 50), MoveTo(60, 50)},
          {0, 18, -5, 0, DragActive, ActionRotate, 1}},
         {"ThreePluses", {Type('+'), Type('+'), Type('+')}, {0, 0, -5, 1.5f, DragIdle, ActionNone, 3}},
         {"FourMinuses", {Type('-'), Type('-'), Type('-'), Type('-')}, {0, 0, -5, -2.0f, DragIdle, ActionNone, 4}},
@@ -127,8 +154,8 @@ TEST_F(HandlerTest, ResetsEachAngleOnItsOwn)
 {
     const struct {
         float in, out;
-    } cases[] = {{360.0f, 360.0f}, {-360.0f, -360.0f}, {360.01f, 0.0f}, {-360.5f, 0.0f}, {359.9f, 359.9f},
-                 {720.0f, 0.0f}};
+    } cases[] = {{360.0f, 360.0f}, {-360.0f, -360.0f}, {360.01f, 0.0f},
+                 {-360.5f, 0.0f},  {359.9f, 359.9f},   {720.0f, 0.0f}};
     for (const auto& c : cases) {
         float x = c.in, y = 1.0f, z = -c.in;
         ResetOutOfRangeAngles(x, y, z);

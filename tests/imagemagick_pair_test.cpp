@@ -66,13 +66,16 @@ TEST_F(ImageMagickPair, BothWritersGiveTheSameRelief)
     // made from the sample relief.
     Run(MAKE_SAMPLE_PROGRAM, {dir_.File("island.bmp"), dir_.File("island_mask.bmp")});
     Run(CONVERT_PROGRAM, {dir_.File("island.bmp"), "-resize", "300x300!", dir_.File("photo.png")});
-    Run(CONVERT_PROGRAM, {dir_.File("island_mask.bmp"), "-resize", "300x300!", "-colorspace", "Gray", dir_.File("heights.png")});
+    Run(CONVERT_PROGRAM,
+        {dir_.File("island_mask.bmp"), "-resize", "300x300!", "-colorspace", "Gray", dir_.File("heights.png")});
 
     // The README's commands, once with the default writer and once with BMP3.
     for (const char* name : {"photo", "heights"}) {
         const std::string source = dir_.File(std::string(name) + ".png");
-        Run(CONVERT_PROGRAM, {source, "-resize", "256x256!", "-type", "TrueColor", dir_.File(std::string(name) + ".bmp")});
-        Run(CONVERT_PROGRAM, {source, "-resize", "256x256!", "-type", "TrueColor", "BMP3:" + dir_.File(std::string(name) + "3.bmp")});
+        Run(CONVERT_PROGRAM,
+            {source, "-resize", "256x256!", "-type", "TrueColor", dir_.File(std::string(name) + ".bmp")});
+        Run(CONVERT_PROGRAM,
+            {source, "-resize", "256x256!", "-type", "TrueColor", "BMP3:" + dir_.File(std::string(name) + "3.bmp")});
     }
     if (HasFatalFailure()) {
         return;
@@ -90,7 +93,8 @@ TEST_F(ImageMagickPair, BothWritersGiveTheSameRelief)
 
     // And it is the picture that went in, upright and in its own colours,
     // give or take what resizing twice smooths away.
-    for (float ReliefVertex::*field : {&ReliefVertex::red, &ReliefVertex::green, &ReliefVertex::blue, &ReliefVertex::z}) {
+    for (float ReliefVertex::*field :
+         {&ReliefVertex::red, &ReliefVertex::green, &ReliefVertex::blue, &ReliefVertex::z}) {
         EXPECT_LT(MeanDifference(*original, *fromDefault, field), 0.02);
     }
 }

@@ -2,7 +2,7 @@
 # manual page in share/man/man1/ and the sample island in share/orvane2/,
 # nothing else, and the installed program runs.
 #
-#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_layout_test.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DCONSOLE_TEXT=... -P install_layout_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
@@ -18,13 +18,14 @@ if(NOT installed STREQUAL expected)
 endif()
 
 # With no arguments the installed program prints its banner and usage.
+execute_process(COMMAND "${CONSOLE_TEXT}" usage OUTPUT_VARIABLE expected)
 execute_process(COMMAND "${PREFIX}/bin/ORVANE2" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT output MATCHES "Veuillez utiliser la syntaxe suivante :\n ORVANE2 image.bmp masque.bmp\n$")
-  message(FATAL_ERROR "installed program: status ${status}, output:\n${output}\nerrors:\n${errors}")
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT output STREQUAL expected)
+  message(FATAL_ERROR "installed program: status ${status}, output:\n${output}\nexpected:\n${expected}\nerrors:\n${errors}")
 endif()
 
 execute_process(COMMAND gzip -dc "${PREFIX}/share/man/man1/ORVANE2.1.gz" OUTPUT_VARIABLE page)
-if(NOT page MATCHES "^\\.TH ORVANE2 1 ")
-  message(FATAL_ERROR "the manual page does not start with its title line")
+if(NOT page MATCHES "^\\.TH ORVANE2 1 \"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\" ")
+  message(FATAL_ERROR "the manual page does not start with its title line and date")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

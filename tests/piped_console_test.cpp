@@ -1,5 +1,6 @@
 // Bitmaps that reach the program through pipes, as a shell hands them on:
 // `cat a.bmp | ORVANE2 /dev/stdin b.bmp` and `ORVANE2 <(cat a.bmp) <(cat b.bmp)`.
+//
 // The shell names the pipes (/dev/stdin, /dev/fd/N); the rest of the output
 // is checked byte for byte, with an empty standard error and status 0.
 #include <regex>
@@ -8,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
 #include "testkit/subprocess.h"
+#include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,19 +20,12 @@ class PipedConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(WriteFileBytes(good_, BitmapBytes(BitmapHeader(), Grey)));
-        BitmapHeader eight;
-        eight.bitCount = 8;
-        ASSERT_TRUE(WriteFileBytes(eight_, BitmapBytes(eight, Grey)));
-        BitmapHeader packed;
-        packed.compression = 1;
-        ASSERT_TRUE(WriteFileBytes(packed_, BitmapBytes(packed, Grey)));
+        ASSERT_TRUE(WriteBitmapCase(good_, "valid"));
+        ASSERT_TRUE(WriteBitmapCase(eight_, "8-bit"));
+        ASSERT_TRUE(WriteBitmapCase(packed_, "compressed"));
         // A colour table's worth of header, as some writers leave.
-        BitmapHeader tabled;
-        tabled.pixelOffset = 1078;
-        ASSERT_TRUE(WriteFileBytes(tabled_, BitmapBytes(tabled, Grey)));
-        const std::string whole = BitmapBytes(BitmapHeader(), Grey);
-        ASSERT_TRUE(WriteFileBytes(short_, whole.substr(0, whole.size() - 1)));
+        ASSERT_TRUE(WriteBitmapCase(tabled_, "colour-table"));
+        ASSERT_TRUE(WriteBitmapCase(short_, "ends-one-byte-short"));
     }
 
     // Runs `script` with bash, the program as $0 and `files` as $1, $2.

@@ -17,12 +17,9 @@ TEST(RendererTest, DrawsEveryDrawingAreaButOneZeroPixelsHigh)
         bool drawn;
         double aspect;
     } cases[] = {
-        {500, 500, true, 1.0},
-        {400, 500, true, 0.8},   // a real-number ratio, not 0
-        {500, 1, true, 500.0},
-        {0, 500, true, 0.0},     // an empty viewport, nothing divided by 0
-        {500, 0, false, 0.0},
-        {0, 0, false, 0.0},
+        {500, 500, true, 1.0}, {400, 500, true, 0.8},  // a real-number ratio, not 0
+        {500, 1, true, 500.0}, {0, 500, true, 0.0},    // an empty viewport, nothing divided by 0
+        {500, 0, false, 0.0},  {0, 0, false, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

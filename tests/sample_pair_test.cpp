@@ -23,7 +23,8 @@ protected:
     // Writes the pair into `dir`; the tool must say nothing and succeed.
     void Make(const TempDir& dir)
     {
-        const ProcessResult made = RunProcess(MAKE_SAMPLE_PROGRAM, {dir.File("island.bmp"), dir.File("island_mask.bmp")});
+        const ProcessResult made =
+            RunProcess(MAKE_SAMPLE_PROGRAM, {dir.File("island.bmp"), dir.File("island_mask.bmp")});
         EXPECT_EQ(0, made.exitStatus);
         EXPECT_EQ("", made.standardOutput);
         EXPECT_EQ("", made.standardError);

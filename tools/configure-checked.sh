@@ -13,4 +13,5 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DORVANE2_SANITIZE=ON \
+  -DORVANE2_WARNINGS_AS_ERRORS=ON \
   "$@"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the bitmap reader for FUZZ_SECONDS (60 by default), seeded with a
-# corpus made here from valid and faulty bitmaps. Fails on any crash, hang,
-# leak, sanitizer report or broken promise of the reader; the input that
-# caused it is kept under the build directory's artifacts/ and printed.
+# corpus made here from valid and faulty bitmaps.
+#
+# Fails on any crash, hang, leak, sanitizer report or broken promise of the
+# reader; the input that caused it is kept under the build directory's
+# artifacts/ and printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +12,7 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 
-tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
+tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build "$build_dir" -j "$jobs" --target reader_fuzzer make_corpus
 
 # Fresh seeds and an empty working corpus on every run, so each run starts

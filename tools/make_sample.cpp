@@ -5,7 +5,9 @@
 //
 // The picture shows sea, beach, meadow, rock and snow by height, lit from the
 // north-west so the flat first frame already reads as a map. The mask is
-// grey: black at sea level and below, white at the highest peak. The output
+// grey: black at sea level and below, white at the highest peak.
+//
+// The output
 // is the same on every machine: integer hashing, and double arithmetic with
 // nothing but + - * / and sqrt, all exactly rounded.
 #include <algorithm>
@@ -18,13 +20,13 @@
 
 namespace {
 
-constexpr int kSide = 256;               // pixels per side
+constexpr int kSide = 256;  // pixels per side
 constexpr std::uint32_t kSeed = 20240611;
 constexpr int kOctaves = 6;
-constexpr double kBaseCell = 64.0;       // pixels per noise cell in the first octave
-constexpr double kRidgeCell = 48.0;      // the same for the mountain ridges
-constexpr double kSeaLevel = 0.42;       // raw height where the coast runs
-constexpr double kBeachTop = 0.008;      // land heights, 0 at the coast ... 1 at the top
+constexpr double kBaseCell = 64.0;   // pixels per noise cell in the first octave
+constexpr double kRidgeCell = 48.0;  // the same for the mountain ridges
+constexpr double kSeaLevel = 0.42;   // raw height where the coast runs
+constexpr double kBeachTop = 0.008;  // land heights, 0 at the coast ... 1 at the top
 constexpr double kMeadowTop = 0.34;
 constexpr double kRockTop = 0.66;
 

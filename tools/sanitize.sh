@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and every test with clang's AddressSanitizer and
 # UndefinedBehaviorSanitizer, then runs the whole test suite under a private
-# Xvfb. Any memory error, leak or undefined behaviour fails the run. Every
-# process writes its reports to a file of its own under the build directory,
+# Xvfb. Any memory error, leak or undefined behaviour fails the run.
+#
+# Every process writes its reports to a file of its own under the build directory,
 # so a report survives even when a test kills the program that made it; the
 # files are printed at the end and any one of them fails the run.
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 
-tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_TESTS=ON
+tools/configure-checked.sh "$build_dir" -DBUILD_TESTING=ON
 cmake --build "$build_dir" -j "$jobs"
 
 reports="$PWD/$build_dir/sanitizer-reports"
@@ -29,8 +30,10 @@ export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer
 
 # The GL vendor library and the driver it loads are unloaded with dlclose()
 # before the leak check at exit runs, which leaves their allocations without a
-# module name that a suppression could match. Loaded up front they stay.
-# Only the tests get them; the X server starts without.
+# module name that a suppression could match.
+#
+# Loaded up front they stay. Only the tests get them; the X server starts
+# without.
 gl_libraries=$(dpkg -L libglx-mesa0 libgl1-mesa-dri 2>/dev/null | grep -E '/(libGLX_mesa\.so\.0|swrast_dri\.so)$' | tr '\n' ' ')
 if [ "$(wc -w <<<"$gl_libraries")" -ne 2 ]; then
   echo "Cannot find libGLX_mesa.so.0 and swrast_dri.so (packages libglx-mesa0, libgl1-mesa-dri)"

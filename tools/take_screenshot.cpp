@@ -21,14 +21,14 @@
 namespace {
 
 constexpr int kTimeoutMs = 10000;
-constexpr int kReliefPresses = 36;   // + presses, 0.5 each: heights times 18
-constexpr int kDragStartX = 250;     // window pixels
+constexpr int kReliefPresses = 36;  // + presses, 0.5 each: heights times 18
+constexpr int kDragStartX = 250;    // window pixels
 constexpr int kDragStartY = 300;
-constexpr int kDragX = 8;            // pixels right: about 14 degrees about y
-constexpr int kDragY = -28;          // pixels up: about -50 degrees about x
-constexpr int kFartherY = 6;         // pixels down with the right button: 11 units farther
+constexpr int kDragX = 8;     // pixels right: about 14 degrees about y
+constexpr int kDragY = -28;   // pixels up: about -50 degrees about x
+constexpr int kFartherY = 6;  // pixels down with the right button: 11 units farther
 constexpr int kDragSteps = 10;
-constexpr int kSettleMs = 150;       // the frame must stay the same this long
+constexpr int kSettleMs = 150;  // the frame must stay the same this long
 
 // Waits until the window has drawn everything it was asked to: two grabs
 // a little apart that show the same picture.
@@ -91,11 +91,12 @@ bool Shoot(Display* display, Window window, xdriver::Frame& frame)
             return Fail("no key types +");
         }
     }
-    if (!xdriver::Drag(display, window, 1, kDragStartX, kDragStartY, kDragStartX + kDragX, kDragStartY + kDragY,
-                       kDragSteps)) {
+    if (!xdriver::Drag(display, window, xdriver::kLeftButton, kDragStartX, kDragStartY, kDragStartX + kDragX,
+                       kDragStartY + kDragY, kDragSteps)) {
         return Fail("the drag did not reach the window");
     }
-    if (!xdriver::Drag(display, window, 3, kDragStartX, kDragStartY, kDragStartX, kDragStartY + kFartherY, kDragSteps)) {
+    if (!xdriver::Drag(display, window, xdriver::kRightButton, kDragStartX, kDragStartY, kDragStartX,
+                       kDragStartY + kFartherY, kDragSteps)) {
         return Fail("the drag did not reach the window");
     }
     xdriver::Sync(display);

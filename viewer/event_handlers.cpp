@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr double kDragRate = 180 * 0.01;     // degrees, or world units, per pixel
-constexpr double kAngleLimit = 360.0;        // degrees
-constexpr double kReliefStep = 0.5;          // relief factor per key press
+constexpr double kDragRate = 180 * 0.01;  // degrees, or world units, per pixel
+constexpr double kAngleLimit = 360.0;     // degrees
+constexpr double kReliefStep = 0.5;       // relief factor per key press
 
 void ResetOutOfRangeAngle(float& angle)
 {

@@ -1,5 +1,8 @@
 // The viewer's only mutable state: window size, drag state and camera.
 // The toolkit calls the handlers without a context, so they share this record.
+//
+// The codes' fixed values, and rotZ, transX and transY, which the camera
+// reads but nothing writes, belong to the viewer's defined state: keep them.
 #pragma once
 
 constexpr int DragIdle = 1;
@@ -10,21 +13,23 @@ constexpr int ActionRotate = 3;
 constexpr int ActionZoom = 4;
 
 struct ViewState {
-    int windowWidth;    // drawing area, pixels
+    int windowWidth;  // drawing area, pixels
     int windowHeight;
-    int lastX;          // pointer at the last press or motion, window pixels
+    int lastX;  // pointer at the last press or motion, window pixels
     int lastY;
-    int dragMode;       // DragIdle or DragActive
-    int dragAction;     // ActionNone, ActionRotate or ActionZoom
-    float rotX;         // degrees, each within -360 ... +360
+    int dragMode;    // DragIdle or DragActive
+    int dragAction;  // ActionNone, ActionRotate or ActionZoom
+    float rotX;      // degrees, each within -360 ... +360
     float rotY;
     float rotZ;
-    float transX;       // camera offset, world units
+    float transX;  // camera offset, world units
     float transY;
-    float transZ;       // the eye stands transZ + 50 units from the grid's centre
-    float reliefFactor; // multiplies every height when drawing; unbounded
+    float transZ;        // the eye stands transZ + 50 units from the grid's centre
+    float reliefFactor;  // multiplies every height when drawing; unbounded
 };
 
+// One line per group of fields, laid out by hand.
+// clang-format off
 constexpr ViewState kInitialViewState = {
     500, 500,            // window
     0, 0,                // last pointer position, set by every press
@@ -33,5 +38,6 @@ constexpr ViewState kInitialViewState = {
     0.0f, 0.0f, -5.0f,   // translation
     0.0f,                // flat until the user raises it
 };
+// clang-format on
 
 extern ViewState viewState;

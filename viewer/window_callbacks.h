@@ -1,8 +1,9 @@
-// What the window hands the toolkit: the fixed GL state it draws with and
-// the toolkit's five handlers. viewer_start.cpp registers them. Named here,
-// apart from viewer.h, for those that drive them without the program's
-// window: the handler and renderer tests call them directly, and the frame
-// benchmark draws the program's frame in a window of its own.
+// What the window hands the toolkit: the fixed GL state it draws with, the
+// toolkit's five handlers, and the angle rule the motion handler applies.
+// viewer_start.cpp registers the handlers.
+//
+// Named here, apart from viewer.h, for code that drives them without the
+// program's window: the handler and renderer tests, and the frame timers.
 #pragma once
 
 // The graphics state set once, after the window exists.

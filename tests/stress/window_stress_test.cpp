@@ -1,9 +1,12 @@
 // The real window under a flood of input, the way a hasty person or a
 // misbehaving desktop sends it: thousands of pointer movements while buttons
 // are held, presses and releases in every order, hundreds of key presses and
-// a storm of resizes down to a single pixel. The program must stay alive
-// through all of it and keep up: at checkpoints inside the flood the window
-// shows what the last event asked for. Afterwards it still answers a drag,
+// a storm of resizes down to a single pixel.
+//
+// The program must stay alive through all of it and keep up: at checkpoints
+// inside the flood the window shows what the last event asked for.
+//
+// Afterwards it still answers a drag,
 // ends with status 0 on q, and prints nothing beyond its loading messages and
 // nothing at all on standard error.
 #include <X11/keysym.h>
@@ -19,21 +22,20 @@
 
 namespace {
 
-constexpr int kWindowSide = 500;         // pixels, the window's starting size
+constexpr int kWindowSide = 500;  // pixels, the window's starting size
 constexpr int kCentre = kWindowSide / 2;
-constexpr int kLoopReach = 150;          // pixels from the centre; 270 degrees, short of the reset at 360
+constexpr int kLoopReach = 150;  // pixels from the centre; 270 degrees, short of the reset at 360
 constexpr int kMotionsPerLoop = 150;
 constexpr int kMotionsPerSingleDrag = 400;
 constexpr int kClicks = 120;
-constexpr int kKeyRounds = 150;          // each types + + -, then as many - follow
+constexpr int kKeyRounds = 150;  // each types + + -, then as many - follow
 constexpr int kResizeBursts = 100;
-constexpr int kTimeoutMs = 10000;        // for anything the program must do
-
-constexpr unsigned kLeft = 1;
-constexpr unsigned kMiddle = 2;
-constexpr unsigned kRight = 3;
+constexpr int kTimeoutMs = 10000;  // for anything the program must do
 
 using xdriver::ChangedShare;
+using xdriver::kLeftButton;
+using xdriver::kMiddleButton;
+using xdriver::kRightButton;
 using xdriver::LitShare;
 
 class WindowStressTest : public ViewerWindowTest {
@@ -45,8 +47,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ViewerWindowTest::Launch(Terrace{64, 191, 1.0}));
         ASSERT_TRUE(xdriver::WaitForFrame(
-            display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) > 0.9; }, kTimeoutMs,
-            &faceOn_))
+            display_, window_, [](const xdriver::Frame& frame) { return LitShare(frame) > 0.9; }, kTimeoutMs, &faceOn_))
             << "the first frame does not fill the window; lit share " << LitShare(faceOn_);
         ASSERT_NO_FATAL_FAILURE(PointAtWindow());
     }
@@ -107,10 +108,10 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
 
     // Single-button drags. At the end of the left one, fifty pixels to the
     // right turn the grid edge-on and back: the program kept up.
-    for (unsigned button : {kLeft, kRight, kMiddle}) {
+    for (unsigned button : {kLeftButton, kRightButton, kMiddleButton}) {
         xdriver::PressButton(display_, button);
         ASSERT_NO_FATAL_FAILURE(Loop(kMotionsPerSingleDrag));
-        if (button == kLeft) {
+        if (button == kLeftButton) {
             ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre + 50, kCentre));
             ExpectEdgeOn("fifty pixels right at the end of a long drag");
             ASSERT_TRUE(xdriver::MovePointer(display_, window_, kCentre, kCentre));
@@ -125,10 +126,10 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     const struct {
         unsigned firstDown, secondDown, firstUp, secondUp;
     } orders[] = {
-        {kLeft, kRight, kLeft, kRight},
-        {kLeft, kRight, kRight, kLeft},
-        {kRight, kLeft, kLeft, kRight},
-        {kRight, kLeft, kRight, kLeft},
+        {kLeftButton, kRightButton, kLeftButton, kRightButton},
+        {kLeftButton, kRightButton, kRightButton, kLeftButton},
+        {kRightButton, kLeftButton, kLeftButton, kRightButton},
+        {kRightButton, kLeftButton, kRightButton, kLeftButton},
     };
     for (const auto& order : orders) {
         xdriver::PressButton(display_, order.firstDown);
@@ -143,8 +144,9 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     ASSERT_NO_FATAL_FAILURE(ExpectAlive("two-button drags"));
 
     // Clicks without movement, every button in turn, and the wheel.
+    const unsigned kEveryButton[] = {kLeftButton, kMiddleButton, kRightButton, xdriver::kWheelUp, xdriver::kWheelDown};
     for (int i = 0; i < kClicks; ++i) {
-        const unsigned button = unsigned(1 + i % 5);
+        const unsigned button = kEveryButton[i % 5];
         xdriver::PressButton(display_, button);
         xdriver::ReleaseButton(display_, button);
     }
@@ -195,15 +197,10 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
     // Back at its first size the window shows its first frame, and a new
     // drag fifty pixels to the right still turns the grid edge-on.
     ExpectFaceOn("after the resizes");
-    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, kCentre, kCentre, kCentre + 50, kCentre, 10));
+    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeftButton, kCentre, kCentre, kCentre + 50, kCentre, 10));
     ExpectEdgeOn("a drag after the flood");
 
-    ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
-    const ProcessResult result = WaitForProgramEnd();
-    EXPECT_EQ(0, result.terminatingSignal) << "still running after q, or killed";
-    EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(LoadingOutput(), result.standardOutput);
-    EXPECT_EQ("", result.standardError);
+    QuitAndExpectLoaded();
 }
 
 }  // namespace

@@ -7,13 +7,11 @@
 
 #include "testkit/bitmap_writer.h"
 
-inline const std::string kBanner =
-    " ------------------------------------------\n"
-    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
-    " ------------------------------------------\n\n";
-inline const std::string kUsage =
-    "Veuillez utiliser la syntaxe suivante :\n"
-    " ORVANE2 image.bmp masque.bmp\n";
+inline const std::string kBanner = " ------------------------------------------\n"
+                                   " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
+                                   " ------------------------------------------\n\n";
+inline const std::string kUsage = "Veuillez utiliser la syntaxe suivante :\n"
+                                  " ORVANE2 image.bmp masque.bmp\n";
 inline const std::string kLoaded = "Analyse terminee.\n";
 inline const std::string kNotFound = "Fichier introuvable.\n";
 inline const std::string kBadResolution = "Mauvaise resolution : utilisez une image de resolution 256*256.\n";

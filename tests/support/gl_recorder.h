@@ -5,10 +5,10 @@
 struct RecordedCalls {
     int clears = 0;
     int viewports = 0;
-    int viewport[4] = {};    // x, y, width, height of the last one
+    int viewport[4] = {};  // x, y, width, height of the last one
     int perspectives = 0;
-    double aspect = 0.0;     // of the last one
-    int quads = 0;           // glBegin(GL_QUADS) ... glEnd pairs
+    double aspect = 0.0;  // of the last one
+    int quads = 0;        // glBegin(GL_QUADS) ... glEnd pairs
     int vertices = 0;
     int swaps = 0;
 };

@@ -10,14 +10,15 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfFieldOfView = 45.0;  // degrees, vertical
 constexpr double kNearPlane = 1.0;         // world units
 constexpr double kFarPlane = 9999.0;
-constexpr double kEyeDistance = 50.0;      // from the grid's centre, before transZ
-constexpr double kCellsPerUnit = 2.55;     // 255 cells across 100 units
-constexpr double kGridHalfSpan = 50.0;     // world units
+constexpr double kEyeDistance = 50.0;   // from the grid's centre, before transZ
+constexpr double kCellsPerUnit = 2.55;  // 255 cells across 100 units
+constexpr double kGridHalfSpan = 50.0;  // world units
 constexpr double kLastIndex = 255.0;
-constexpr double kMargin = 1.5;            // cells either side of an edge left unjudged
-constexpr double kTolerance = 1.0;         // cells, for rasterisation and colour rounding
-constexpr int kSampleStep = 7;             // pixels between judged pixels
-constexpr int kReported = 6;               // disagreements spelt out
+constexpr double kMargin = 1.5;       // cells either side of an edge left unjudged
+constexpr double kClipMargin = 0.02;  // share of a clip plane's depth either side left unjudged
+constexpr double kTolerance = 1.0;    // cells, for rasterisation and colour rounding
+constexpr int kSampleStep = 7;        // pixels between judged pixels
+constexpr int kReported = 6;          // disagreements spelt out
 
 struct Vector {
     double x;
@@ -69,7 +70,8 @@ Ray RayThrough(const CameraView& view, int x, int y)
 
 struct Hit {
     bool exists = false;
-    double depth = 0.0;   // eye depth, world units
+    bool atClipPlane = false;  // too near a clip plane to tell either way
+    double depth = 0.0;        // eye depth, world units
     double column = 0.0;
     double row = 0.0;
 };
@@ -82,6 +84,11 @@ Hit MeetPlane(const Ray& ray, double height)
         return hit;
     }
     const double depth = (height - ray.origin.z) / ray.direction.z;
+    const auto near = [depth](double plane) { return std::fabs(depth - plane) <= plane * kClipMargin; };
+    if (near(kNearPlane) || near(kFarPlane)) {
+        hit.atClipPlane = true;
+        return hit;
+    }
     if (depth < kNearPlane || depth > kFarPlane) {
         return hit;
     }
@@ -110,6 +117,9 @@ Place PlaceIn(double column, double row, double low, double high)
 
 Place OnGrid(const Hit& hit)
 {
+    if (hit.atClipPlane) {
+        return Place::Edge;
+    }
     return hit.exists ? PlaceIn(hit.column, hit.row, 0.0, kLastIndex) : Place::Outside;
 }
 
@@ -143,8 +153,8 @@ bool PassesBeside(const Ray& ray, const Terrace& terrace, double height)
     for (int step = 0; step <= kSteps; ++step) {
         const double fraction = double(step) / kSteps;
         const Hit hit = MeetPlane(ray, height * fraction);
-        if (hit.exists && PlaceIn(hit.column, hit.row, terrace.first - 1 + fraction, terrace.last + 1 - fraction) !=
-                              Place::Outside) {
+        if (hit.exists &&
+            PlaceIn(hit.column, hit.row, terrace.first - 1 + fraction, terrace.last + 1 - fraction) != Place::Outside) {
             return false;
         }
     }
@@ -217,17 +227,16 @@ std::string CompareWithCamera(const xdriver::Frame& frame, const CameraView& vie
         }
         ++judged;
         const xdriver::Pixel& pixel = frame.At(x, y);
-        const bool agrees =
-            expected.sight == Sight::Background
-                ? pixel.red <= 8 && pixel.green <= 8 && pixel.blue <= 8
-                : std::fabs(pixel.red - expected.column) <= kTolerance &&
-                      std::fabs(pixel.green - expected.row) <= kTolerance && pixel.blue >= 250;
+        const bool agrees = expected.sight == Sight::Background
+                                ? pixel.red <= 8 && pixel.green <= 8 && pixel.blue <= 8
+                                : std::fabs(pixel.red - expected.column) <= kTolerance &&
+                                      std::fabs(pixel.green - expected.row) <= kTolerance && pixel.blue >= 250;
         if (agrees) {
             return;
         }
         if (++wrong <= kReported) {
-            report << "pixel (" << x << ", " << y << ") is rgb(" << int(pixel.red) << ", " << int(pixel.green)
-                   << ", " << int(pixel.blue) << "), expected ";
+            report << "pixel (" << x << ", " << y << ") is rgb(" << int(pixel.red) << ", " << int(pixel.green) << ", "
+                   << int(pixel.blue) << "), expected ";
             if (expected.sight == Sight::Background) {
                 report << "black\n";
             } else {

@@ -1,5 +1,6 @@
 // `make run IMAGE=... MASK=...` as a person types it, with paths that hold
 // spaces and other shell characters: the viewer opens on exactly that pair.
+//
 // The program is built beforehand in a folder of its own (the MakeRun.Build
 // test), so this one only configures, finds nothing to rebuild and runs.
 #include <filesystem>
@@ -46,12 +47,8 @@ TEST_F(MakeRunTest, OpensTheViewerOnPathsWithSpaces)
     raised.reliefFactor = 2.0;
     ExpectView(raised);
 
-    Type(XK_q, 1);
-    const ProcessResult result = WaitForProgramEnd();
-    EXPECT_EQ(0, result.exitStatus);
     // Configuring and building print lines of their own before the viewer's.
-    EXPECT_NE(std::string::npos, result.standardOutput.find(LoadingOutput(picture, mask)))
-        << result.standardOutput;
+    QuitAndExpectLoaded(XK_q, GivenPair{Literally(picture), Literally(mask), true});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/window/viewer_window.h"
 
+#include <regex>
+
 #include "testkit/bitmap_writer.h"
 #include "testkit/window_title.h"
 #include "tests/support/console_texts.h"
@@ -10,9 +12,8 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;  // window appears; generous for loaded machines
 constexpr int kFrameTimeoutMs = 5000;   // a frame after an event
 constexpr int kExitTimeoutMs = 5000;
-constexpr int kPlacedX = 50;            // root coordinates of the window once moved
+constexpr int kPlacedX = 50;  // root coordinates of the window once moved
 constexpr int kPlacedY = 50;
-
 
 Rgb CellColour(int column, int row)
 {
@@ -20,6 +21,12 @@ Rgb CellColour(int column, int row)
 }
 
 }  // namespace
+
+std::string Literally(const std::string& text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
 
 void ViewerWindowTest::SetUp()
 {
@@ -52,8 +59,8 @@ void ViewerWindowTest::WriteFixture(const Terrace& terrace)
     maskPath_ = files_.File("mask.bmp");
     ASSERT_TRUE(WriteFileBytes(picturePath_, BitmapBytes(BitmapHeader(), CellColour)));
     const auto height = [&terrace](int column, int row) {
-        const bool raised = column >= terrace.first && column <= terrace.last && row >= terrace.first &&
-                            row <= terrace.last;
+        const bool raised =
+            column >= terrace.first && column <= terrace.last && row >= terrace.first && row <= terrace.last;
         const std::uint8_t level = raised ? 255 : 0;
         return Rgb{level, level, level};
     };
@@ -90,12 +97,12 @@ void ViewerWindowTest::ExpectView(const CameraView& view)
     xdriver::Frame last;
     const bool seen = xdriver::WaitForFrame(
         display_, window_,
-        [&](const xdriver::Frame& frame) { return CompareWithCamera(frame, view, terrace_).empty(); },
-        kFrameTimeoutMs, &last);
+        [&](const xdriver::Frame& frame) { return CompareWithCamera(frame, view, terrace_).empty(); }, kFrameTimeoutMs,
+        &last);
     if (!seen) {
-        ADD_FAILURE() << "the window does not show the view rotX " << view.rotX << ", rotY " << view.rotY
-                      << ", transZ " << view.transZ << ", relief factor " << view.reliefFactor << " at "
-                      << view.width << " x " << view.height << ":\n"
+        ADD_FAILURE() << "the window does not show the view rotX " << view.rotX << ", rotY " << view.rotY << ", transZ "
+                      << view.transZ << ", relief factor " << view.reliefFactor << " at " << view.width << " x "
+                      << view.height << ":\n"
                       << (last.width == 0 ? std::string("no frame could be read\n")
                                           : CompareWithCamera(last, view, terrace_));
     }
@@ -122,6 +129,12 @@ bool ViewerWindowTest::ProgramRunning()
     return IsRunning(program_);
 }
 
+std::string ViewerWindowTest::OutputSoFar()
+{
+    CollectOutput(program_);
+    return program_.standardOutput;
+}
+
 ProcessResult ViewerWindowTest::WaitForProgramEnd()
 {
     const ProcessResult result = WaitForExit(program_, kExitTimeoutMs);
@@ -129,12 +142,24 @@ ProcessResult ViewerWindowTest::WaitForProgramEnd()
     return result;
 }
 
-std::string ViewerWindowTest::LoadingOutput() const
+void ViewerWindowTest::QuitAndExpectLoaded(KeySym key, const GivenPair& given)
 {
-    return LoadingOutput(picturePath_, maskPath_);
-}
+    ASSERT_NO_FATAL_FAILURE(Type(key, 1));
+    const ProcessResult result = WaitForProgramEnd();
+    EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ("", ProgramErrors(result.standardError));
 
-std::string ViewerWindowTest::LoadingOutput(const std::string& imageName, const std::string& maskName) const
-{
-    return ConsoleText(kBanner + AnalysisLines(imageName, maskName) + kLoaded);
+    // The names are read back from the analysis lines, then the whole of
+    // the loading lines is compared byte for byte.
+    const std::string image = given.image.empty() ? Literally(picturePath_) : given.image;
+    const std::string mask = given.mask.empty() ? Literally(maskPath_) : given.mask;
+    const std::regex analysis(ConsoleText("Analyse du fichier image  : (" + image + ")\\.\\.\\.\n" +
+                                          "Analyse du fichier masque : (" + mask + ")\\.\\.\\.\n"));
+    std::smatch names;
+    const std::string& output = result.standardOutput;
+    ASSERT_TRUE(std::regex_search(output, names, analysis)) << output;
+    const std::string expected = ConsoleText(kBanner + AnalysisLines(names[1], names[2]) + kLoaded);
+    const bool hasRoom = given.afterStarterLines && output.size() > expected.size();
+    EXPECT_EQ(expected, hasRoom ? output.substr(output.size() - expected.size()) : output);
 }

@@ -3,6 +3,8 @@
 // a fresh program; whatever happens, it does not outlive the test.
 #pragma once
 
+#include <X11/keysym.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,19 @@
 #include "testkit/x_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/camera_model.h"
+
+// How the program was given its pair, for checking what it printed back.
+struct GivenPair {
+    // Regular expressions for the two names the program prints; empty for
+    // this test's own fixture paths.
+    std::string image;
+    std::string mask;
+    // The program's starter (make) prints lines of its own before it.
+    bool afterStarterLines = false;
+};
+
+// `text` as a regular expression that matches it alone.
+std::string Literally(const std::string& text);
 
 // The picture shows red = column, green = row and full blue on every cell,
 // so each pixel of the window tells which cell it shows; black is no cell.
@@ -45,13 +60,16 @@ protected:
     // True while the program runs; gathers what it has printed so far.
     bool ProgramRunning();
 
+    // What the program has printed so far, without waiting for its end.
+    std::string OutputSoFar();
+
     // Waits for the program to end after q or Q.
     ProcessResult WaitForProgramEnd();
 
-    // Everything a successful load prints: the banner, both analysis lines
-    // with this test's paths, and the verdict.
-    std::string LoadingOutput() const;
-    std::string LoadingOutput(const std::string& imageName, const std::string& maskName) const;
+    // Presses `key` (q or Q) and expects the program to end the normal way:
+    // no signal, status 0, nothing of its own on standard error, and on
+    // standard output the loading lines for the pair it was `given`.
+    void QuitAndExpectLoaded(KeySym key = XK_q, const GivenPair& given = GivenPair());
 
     Display* display_ = nullptr;
     Window window_ = 0;

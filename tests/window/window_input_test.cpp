@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr unsigned int kLeft = 1;
-constexpr unsigned int kMiddle = 2;
-constexpr unsigned int kRight = 3;
+using xdriver::kLeftButton;
+using xdriver::kMiddleButton;
+using xdriver::kRightButton;
 
 struct DragMove {
     unsigned int button;
     int fromX;
     int fromY;
-    int dx;      // pixels of pointer travel
+    int dx;  // pixels of pointer travel
     int dy;
-    int steps;   // motion events on the way
+    int steps;  // motion events on the way
 };
 
 struct DragCase {
@@ -48,11 +48,33 @@ CameraView View(double rotX, double rotY, double transZ)
 const DragCase kDragCases[] = {
     // Both angles at once: horizontal travel turns about y, vertical about
     // x, and x is applied before y.
-    {"LeftDragUpAndLeftTurnsAboutBoth", {{kLeft, 250, 250, -15, -10, 5}}, View(-18, -27, -5)},
-    {"RightDragDownMovesFarther", {{kRight, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
+    {"LeftDragUpAndLeftTurnsAboutBoth", {{kLeftButton, 250, 250, -15, -10, 5}}, View(-18, -27, -5)},
+    {"RightDragDownMovesFarther", {{kRightButton, 250, 250, 0, 10, 5}}, View(0, 0, 13)},
     // The middle button neither turns nor moves; the left drag after it
     // must act alone.
-    {"MiddleDragChangesNothing", {{kMiddle, 200, 200, 40, 40, 4}, {kLeft, 250, 250, 10, 0, 5}}, View(0, 18, -5)},
+    {"MiddleDragChangesNothing",
+     {{kMiddleButton, 200, 200, 40, 40, 4}, {kLeftButton, 250, 250, 10, 0, 5}},
+     View(0, 18, -5)},
+    // The wheel (X buttons 4 to 7) and the side buttons (8, 9) neither.
+    {"WheelAndSideButtonsChangeNothing",
+     {{4, 200, 200, 40, 40, 4},
+      {5, 200, 200, 0, -40, 4},
+      {6, 200, 200, -30, 0, 3},
+      {7, 200, 200, 30, 30, 3},
+      {8, 200, 200, 0, 40, 4},
+      {9, 200, 200, 20, -20, 2},
+      {kLeftButton, 250, 250, 10, 0, 5}},
+     View(0, 18, -5)},
+    // Tilted, then brought within 1.8 units of the eye: the grid shows up
+    // to the near clipping plane, 1 unit from the eye, and no nearer.
+    {"CloseUpIsCutAtTheNearPlane",
+     {{kLeftButton, 250, 250, 0, -25, 5}, {kRightButton, 250, 250, 0, -24, 6}},
+     View(-45, 0, -48.2)},
+    // Pushed more than a thousand units away, the grid still shows, a
+    // small square: the far clipping plane is much farther.
+    {"FarAwayIsStillInFrontOfTheFarPlane",
+     {{kRightButton, 250, 60, 0, 293, 8}, {kRightButton, 250, 60, 0, 293, 8}},
+     View(0, 0, 1049.8)},
 };
 
 void PrintTo(const DragCase& dragCase, std::ostream* out)
@@ -84,7 +106,7 @@ TEST_F(WindowMouseTest, FiftyPixelsRightShowTheGridEdgeOn)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ExpectView(CameraView());
-    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeft, 200, 250, 250, 250, 5));
+    ASSERT_TRUE(xdriver::Drag(display_, window_, kLeftButton, 200, 250, 250, 250, 5));
     const auto nearlyBlack = [](const xdriver::Frame& frame) { return xdriver::LitShare(frame) < 0.005; };
     EXPECT_TRUE(xdriver::WaitForFrame(display_, window_, nearlyBlack, 5000));
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_under_test.h"
 #include "tests/window/viewer_window.h"
 
 namespace {
@@ -15,17 +14,12 @@ TEST_P(QuitKeyTest, EndsWithStatusZeroAndTheLoadingMessages)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(PointAtWindow());
-    ASSERT_NO_FATAL_FAILURE(Type(GetParam(), 1));
-    const ProcessResult result = WaitForProgramEnd();
-    EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
-    EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(LoadingOutput(), result.standardOutput);
-    EXPECT_EQ("", ProgramErrors(result.standardError));
+    QuitAndExpectLoaded(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowKeys, QuitKeyTest, ::testing::Values(KeySym(XK_q), KeySym(XK_Q)),
                          [](const ::testing::TestParamInfo<KeySym>& info) {
-                             return info.param == XK_q ? "LowerCaseQ" : "UpperCaseQ";
-                         });
+    return info.param == XK_q ? "LowerCaseQ" : "UpperCaseQ";
+});
 
 }  // namespace

@@ -3,7 +3,6 @@
 // files whose names look like toolkit options.
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,22 +33,6 @@ protected:
         EXPECT_TRUE(xdriver::GrabWindow(display_, window_, frame));
         return frame;
     }
-
-    // Quits with q; the program must end as it does when given files.
-    // The patterns match the two paths the program was given.
-    void QuitAndExpectLoaded(const std::string& imageName, const std::string& maskName)
-    {
-        ASSERT_NO_FATAL_FAILURE(Type(XK_q, 1));
-        const ProcessResult result = WaitForProgramEnd();
-        EXPECT_EQ(0, result.terminatingSignal) << "still running, or killed";
-        EXPECT_EQ(0, result.exitStatus);
-        EXPECT_EQ("", result.standardError);
-        std::smatch given;
-        const std::regex analysis("image  : (" + imageName + ")\\.\\.\\.\\nAnalyse du fichier masque : (" +
-                                  maskName + ")\\.\\.\\.\\n");
-        ASSERT_TRUE(std::regex_search(result.standardOutput, given, analysis)) << result.standardOutput;
-        EXPECT_EQ(LoadingOutput(given[1], given[2]), result.standardOutput);
-    }
 };
 
 struct ShellLine {
@@ -70,22 +53,22 @@ TEST_P(PipedPairTest, ShowsWhatItsFilesShow)
 {
     ASSERT_NO_FATAL_FAILURE(Launch(kSquare));
     const xdriver::Frame fromFiles = RaisedFrame();
-    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(".*", ".*"));
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectLoaded(XK_q, {".*", ".*"}));
 
     // The program is exec'd, so the process watched is the viewer itself.
     ASSERT_NO_FATAL_FAILURE(
         LaunchWith("/bin/bash", {"-c", GetParam().script, ORVANE2_PROGRAM, picturePath_, maskPath_}));
     const xdriver::Frame fromPipes = RaisedFrame();
     EXPECT_EQ(0.0, xdriver::ChangedShare(fromFiles, fromPipes, 0)) << "share of pixels that differ";
-    QuitAndExpectLoaded(GetParam().imageName, GetParam().maskName);
+    QuitAndExpectLoaded(XK_q, {GetParam().imageName, GetParam().maskName});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shells, PipedPairTest,
-    ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")", "/dev/fd/[0-9]+",
-                                "/dev/fd/[0-9]+"},
-                      ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")", "/dev/stdin", "/.*/mask\\.bmp"}),
-    [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shells, PipedPairTest,
+                         ::testing::Values(ShellLine{"ProcessSubstitution", "exec \"$0\" <(cat \"$1\") <(cat \"$2\")",
+                                                     "/dev/fd/[0-9]+", "/dev/fd/[0-9]+"},
+                                           ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")",
+                                                     "/dev/stdin", "/.*/mask\\.bmp"}),
+                         [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
 
 // The README's line, with ImageMagick's converter writing each bitmap into
 // a pipe: the window shows the picture the converter was given.
@@ -98,13 +81,12 @@ TEST_F(WindowSourcesTest, ShowsWhatImageMagickWritesIntoIt)
         const ProcessResult made = RunProcess(CONVERT_PROGRAM, {from, to});
         ASSERT_EQ(0, made.exitStatus) << made.standardError;
     }
-    const char line[] =
-        "exec \"$0\" <(\"$3\" \"$1\" -resize 256x256! -type TrueColor bmp:-) \\\n"
-        "           <(\"$3\" \"$2\" -resize 256x256! -type TrueColor bmp:-)";
+    const char line[] = "exec \"$0\" <(\"$3\" \"$1\" -resize 256x256! -type TrueColor bmp:-) \\\n"
+                        "           <(\"$3\" \"$2\" -resize 256x256! -type TrueColor bmp:-)";
     ASSERT_NO_FATAL_FAILURE(LaunchWith("/bin/bash", {"-c", line, ORVANE2_PROGRAM, photo, heights, CONVERT_PROGRAM}));
     ExpectView(CameraView());
     RaisedFrame();
-    QuitAndExpectLoaded("/dev/fd/[0-9]+", "/dev/fd/[0-9]+");
+    QuitAndExpectLoaded(XK_q, {"/dev/fd/[0-9]+", "/dev/fd/[0-9]+"});
 }
 
 // Two valid bitmaps named like the toolkit's own options are loaded and
@@ -123,7 +105,7 @@ TEST_F(WindowSourcesTest, TakesFilesNamedLikeToolkitOptions)
     EXPECT_EQ(500, geometry.width);
     EXPECT_EQ(500, geometry.height);
     PointAtWindow();
-    QuitAndExpectLoaded("-display", ":99");
+    QuitAndExpectLoaded(XK_q, {"-display", ":99"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ cmake -S "$source_dir" -B "$windows_dir/bench" \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DFreeGLUT_DIR="$windows_dir/freeglut/lib/cmake/FreeGLUT" \
-  -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON >/dev/null
+  -DBUILD_TESTING=OFF -DORVANE2_BUILD_BENCH=ON >/dev/null
 cmake --build "$windows_dir/bench" -j "${JOBS:-8}" --target frame_time >/dev/null
 
 "$source_dir/tools/with-xvfb.sh" "$here/with-wine.sh" "$windows_dir/wine" \

@@ -20,7 +20,7 @@ cmake -S "$source_dir" -B "$build_dir/program" \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DFreeGLUT_DIR="$build_dir/freeglut/lib/cmake/FreeGLUT" \
-  -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=OFF
+  -DBUILD_TESTING=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WARNINGS_AS_ERRORS=ON
 cmake --build "$build_dir/program" -j "$jobs"
 
 # The zip's files sit at its top, under the names README.txt gives them.

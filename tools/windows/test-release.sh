@@ -20,7 +20,8 @@ unzip -q "$zip_path" -d "$release"
 # The tests are Linux programs; only the program they start is the .exe.
 tests="$build_dir/tests"
 cmake -S "$source_dir" -B "$tests" -DCMAKE_BUILD_TYPE=Release \
-  -DORVANE2_BUILD_TESTS=ON -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WINDOWS_RELEASE="$release"
+  -DBUILD_TESTING=ON -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WINDOWS_RELEASE="$release" \
+  -DORVANE2_WARNINGS_AS_ERRORS=ON
 cmake --build "$tests" -j "$jobs" --target console_tests window_tests
 
 "$source_dir/tools/with-xvfb.sh" "$here/with-wine.sh" "$build_dir/wine" \
