@@ -175,7 +175,8 @@ WEB_BUILD_DIR = build-web
 WEB_DIST = dist/web
 WEB_PORT ?= 8000
 WEB_TESTS = web/tests
-# emscripten's compiler runs on node, which must find Debian's node modules.
+# The build uses emscripten's own CMake toolchain; its compiler runs on node,
+# which must find Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
 WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/web/web_page_helper
@@ -184,15 +185,14 @@ $(call say,Building in $(WEB_BUILD_DIR)/)
 $(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
 endef
 
-.PHONY: web run-web test-web bench-web web-packages
+.PHONY: web run-web test-web bench-web
 
-web-packages:
+web: build ## build the web page into dist/web/, the sample pair with it
 	$(REQUIRE) $(PACKAGES)/web.txt
 	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
-
-web: build web-packages ## build the web page into dist/web/, the sample pair with it
 	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
-	$(Q)$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
+	$(Q)$(WEB_ENV) cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
+	  -DCMAKE_TOOLCHAIN_FILE="$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
 	  $(call switches,ORVANE2_BUILD_BENCH) $(CONFIGURE_LOG)
 	$(call web_compile,--target ORVANE2)
 	$(Q)rm -rf $(WEB_DIST)

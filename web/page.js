@@ -14,6 +14,7 @@
     ended: 'Le visualiseur est terminé. Choisissez une nouvelle paire d\'images.',
     noWebGL: 'Ce navigateur n\'offre pas WebGL : le visualiseur ne peut pas s\'ouvrir.',
     foreign: 'Seuls les fichiers de ce site peuvent être ouverts par leur adresse.',
+    unavailable: 'Le programme n\'a pas pu être chargé.',
   };
 
   var consoleView = document.getElementById('console');
@@ -38,12 +39,15 @@
     });
   }
 
+  // The last part of the address, decoded unless that would make it a path.
   function nameInUrl(url) {
     var segments = url.pathname.split('/');
+    var raw = segments[segments.length - 1] || 'index';
     try {
-      return decodeURIComponent(segments[segments.length - 1]) || 'index';
+      var name = decodeURIComponent(raw);
+      return name.indexOf('/') < 0 && name !== '.' && name !== '..' ? name : raw;
     } catch (e) {
-      return segments[segments.length - 1];
+      return raw;
     }
   }
 
@@ -80,14 +84,18 @@
     return canvas;
   }
 
+  // Writes a file of the pair into the program's working folder, which
+  // holds nothing else; a file that cannot be written is left out, and the
+  // program then says it cannot find it.
   function place(module, file, folder) {
-    if (!file.bytes) return file.name;
-    var path = file.name;
-    if (folder) {
-      module.FS.mkdir(folder);
-      path = folder + '/' + file.name;
+    var path = folder ? folder + '/' + file.name : file.name;
+    if (!file.bytes) return path;
+    try {
+      if (folder) module.FS.mkdir(folder);
+      module.FS.writeFile(path, file.bytes);
+    } catch (e) {
+      console.warn('cannot write ' + path + ': ' + e);
     }
-    module.FS.writeFile(path, file.bytes);
     return path;
   }
 
@@ -114,12 +122,12 @@
         if (run !== runs) return;
         viewer = null;
         document.title = pageTitle;
-        imageInput.value = '';
-        maskInput.value = '';
         setState('ended', note);
       },
     }).then(function (module) {
       if (run !== runs) return;
+      module.FS.mkdir('/paire');
+      module.FS.chdir('/paire');
       // The same name twice: each file in a folder of its own.
       var twins = image.bytes && mask.bytes && image.name === mask.name;
       var imagePath = place(module, image, twins ? 'image' : '');
@@ -130,6 +138,9 @@
         setState('running', note);
         canvas.focus({preventScroll: true});
       }
+    }, function (error) {
+      console.warn(error);
+      if (run === runs) setState('idle', 'unavailable');
     });
   }
 
@@ -154,12 +165,17 @@
       setState('idle', 'noWebGL');
       return;
     }
-    imageInput.addEventListener('change', function () {
-      if (imageInput.files.length) choose('image', readLocalFile(imageInput.files[0]));
-    });
-    maskInput.addEventListener('change', function () {
-      if (maskInput.files.length) choose('mask', readLocalFile(maskInput.files[0]));
-    });
+    // The two inputs run the program whenever one changes and both hold a
+    // file: a new picture for the same mask is one choice.
+    function fromInputs() {
+      if (imageInput.files.length && maskInput.files.length) {
+        pending = {image: null, mask: null};
+        choose('image', readLocalFile(imageInput.files[0]));
+        choose('mask', readLocalFile(maskInput.files[0]));
+      }
+    }
+    imageInput.addEventListener('change', fromInputs);
+    maskInput.addEventListener('change', fromInputs);
     document.getElementById('sample').addEventListener('click', function () {
       pending = {image: null, mask: null};
       choose('image', readSiteFile(SAMPLE.image));

@@ -66,7 +66,7 @@ describe('what the page prints', () => {
     }
   });
 
-  it('runs on a pair chosen in the two file inputs once both are there', async () => {
+  it('runs on the two file inputs once both hold a file, and again when one changes', async () => {
     const page = await openPage(site);
     await (await page.$('#image')).uploadFile(`${site.root}/fixtures/picture.bmp`);
     await new Promise((done) => setTimeout(done, 300));
@@ -75,6 +75,10 @@ describe('what the page prints', () => {
     assert.equal(await settled(page), 'running');
     assert.equal(await consoleText(page), expectedConsole('picture.bmp', 'flat.bmp'));
     assert.equal(await viewDisagreements(page), '');
+    // Another picture for the same mask is one choice.
+    await (await page.$('#image')).uploadFile(`${site.root}/fixtures/narrow.bmp`);
+    await expectEnded(page);
+    assert.equal(await consoleText(page), expectedConsole('narrow.bmp', 'flat.bmp'));
     await finish(page);
   });
 
