@@ -1,13 +1,15 @@
 // Linked into the web build only (--js-library). The renderer draws one
-// glBegin(GL_QUADS)/glEnd pair per grid cell, as a desktop driver gathers
-// them without a cost per pair. The GL emulation instead turns every pair
-// into one WebGL draw, and the browser pays dearly for each. Here glEnd of a
-// run of quads keeps their vertices and the next glBegin(GL_QUADS) goes on
-// adding to them: the run is drawn in one call, the same triangles in the
-// same order with the same state, so the pixels are the same.
+// glBegin(GL_QUADS)/glEnd pair per grid cell. A desktop driver gathers such
+// pairs at no cost per pair; the GL emulation turns each into one WebGL
+// draw, and the browser pays dearly for every draw. Here glEnd of a run of
+// quads keeps their vertices and the next glBegin(GL_QUADS) goes on adding
+// to them: the run is drawn in one call, the same triangles in the same
+// order with the same state, so the pixels are the same.
 //
 // Any other GL, GLU or GLUT call draws what is kept first, so it sees and
-// changes the state exactly as it would have without the gathering.
+// changes the state exactly as it would have without the gathering. A run
+// takes quads whose every corner carries the same attributes, as the
+// renderer's do (a colour and a position each).
 
 // Every name the GL libraries define, known when the program is linked;
 // those the program does not use are not in it, and are skipped at start.
@@ -21,7 +23,8 @@ mergeInto(LibraryManager.library, {
   $quadBatches: {
     GL_QUADS: 7,
     // A run's vertices must fit the emulation's scratch buffer and its
-    // 16-bit quad indices (65,536 vertices).
+    // 16-bit quad indices (65,536 vertices); shorter runs let the GPU
+    // process draw one while the next is gathered.
     maxQuads: 4000,
     pending: 0,       // quads kept, not yet drawn
     insideBegin: false,
@@ -32,7 +35,7 @@ mergeInto(LibraryManager.library, {
       if (quadBatches.pending == 0 || quadBatches.insideBegin) return;
       quadBatches.pending = 0;
       quadBatches.end();
-      GLctx.flush();
+      GLctx.flush();  // hand the run to the GPU process at once
     },
 
     // True when every vertex so far carried the same attributes, so that the
@@ -74,7 +77,8 @@ mergeInto(LibraryManager.library, {
         var call = quadBatches.globals[name];
         if (!call) return;
         // The calls made for every vertex take a lean guard of fixed arity.
-        quadBatches.globals[name] = /^gl(Vertex|Color|Normal|TexCoord)[234][fdisub]+$/.test(name) ? function(a, b, c, d) {
+        var perVertex = /^gl(Vertex|Color|Normal|TexCoord)[234][fdisub]+$/.test(name);
+        quadBatches.globals[name] = perVertex ? function(a, b, c, d) {
           if (!quadBatches.insideBegin && quadBatches.pending) quadBatches.drawPending();
           call(a, b, c, d);
         } : function() {
@@ -96,7 +100,7 @@ mergeInto(LibraryManager.library, {
            'quadBatches.install(' + JSON.stringify(quadBatchGuardedNames) + ');';
   })(),
 
-  // Pulled in by the emulation's start, so that every program of the web
-  // build has the gathering.
+  // Pulled in with glBegin: every program of the web build that draws in
+  // immediate mode has the gathering.
   glBegin__deps: LibraryManager.library.glBegin__deps.concat(['$quadBatches']),
 });

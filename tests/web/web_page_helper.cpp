@@ -49,10 +49,18 @@ std::string Json(const std::string& text)
     std::string quoted = "\"";
     for (const char c : text) {
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        default: quoted += c; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        default:
+            quoted += c;
+            break;
         }
     }
     return quoted + "\"";
@@ -71,9 +79,12 @@ int WriteFixtures(const std::string& dir)
         BitmapHeader header;
         Rgb (*pixels)(int, int);
     } files[] = {
-        {"picture.bmp", BitmapHeader(), CellColour}, {"flat.bmp", BitmapHeader(), Black},
-        {"terrace.bmp", BitmapHeader(), TerraceMask}, {"narrow.bmp", narrow, CellColour},
-        {"eight.bmp", eight, CellColour},           {"packed.bmp", packed, CellColour},
+        {"picture.bmp", BitmapHeader(), CellColour},
+        {"flat.bmp", BitmapHeader(), Black},
+        {"terrace.bmp", BitmapHeader(), TerraceMask},
+        {"narrow.bmp", narrow, CellColour},
+        {"eight.bmp", eight, CellColour},
+        {"packed.bmp", packed, CellColour},
     };
     for (const auto& file : files) {
         if (!WriteFileBytes(dir + "/" + file.name, BitmapBytes(file.header, file.pixels))) {
@@ -87,18 +98,18 @@ int WriteFixtures(const std::string& dir)
         const char* mask;
         const std::string& verdict;
     } pairs[] = {
-        {"picture.bmp", "flat.bmp", kLoaded},        {"narrow.bmp", "flat.bmp", kBadResolution},
+        {"picture.bmp", "flat.bmp", kLoaded},          {"narrow.bmp", "flat.bmp", kBadResolution},
         {"picture.bmp", "narrow.bmp", kBadResolution}, {"eight.bmp", "flat.bmp", kBadDepth},
-        {"picture.bmp", "eight.bmp", kBadDepth},     {"packed.bmp", "flat.bmp", kCompressed},
-        {"picture.bmp", "packed.bmp", kCompressed},  {"missing.bmp", "flat.bmp", kNotFound},
-        {"picture.bmp", "missing.bmp", kNotFound},   {"narrow.bmp", "eight.bmp", kBadResolution},
+        {"picture.bmp", "eight.bmp", kBadDepth},       {"packed.bmp", "flat.bmp", kCompressed},
+        {"picture.bmp", "packed.bmp", kCompressed},    {"missing.bmp", "flat.bmp", kNotFound},
+        {"picture.bmp", "missing.bmp", kNotFound},     {"narrow.bmp", "eight.bmp", kBadResolution},
     };
     std::string json = "{\"sample\": " + Json(kBanner + AnalysisLines("island.bmp", "island_mask.bmp") + kLoaded) +
                        ",\n \"pairs\": [\n";
     for (const auto& pair : pairs) {
         json += &pair == pairs ? "" : ",\n";
-        json += "  {\"image\": " + Json(pair.image) + ", \"mask\": " + Json(pair.mask) + ", \"console\": " +
-                Json(kBanner + AnalysisLines(pair.image, pair.mask) + pair.verdict) + "}";
+        json += "  {\"image\": " + Json(pair.image) + ", \"mask\": " + Json(pair.mask) +
+                ", \"console\": " + Json(kBanner + AnalysisLines(pair.image, pair.mask) + pair.verdict) + "}";
     }
     std::cout << json << "\n]}\n";
     return 0;
@@ -116,7 +127,8 @@ int Judge(char** values)
     terrace.last = std::atoi(values[5]);
     terrace.height = std::atof(values[6]);
 
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(std::cin)),
+                                           std::istreambuf_iterator<char>());
     xdriver::Frame frame;
     frame.width = kFrameSize;
     frame.height = kFrameSize;

@@ -92,4 +92,5 @@ try {
 const inBrowser = median(browserMs);
 const native = median(nativeMs);
 console.log(`frame in the browser on SwiftShader: ${median(swiftShaderMs).toFixed(1)} ms`);
-console.log(`frame in the browser: ${inBrowser.toFixed(1)} ms, native ${native.toFixed(1)} ms, ratio ${(inBrowser / native).toFixed(2)}`);
+console.log(`frame in the browser: ${inBrowser.toFixed(1)} ms, native ${native.toFixed(1)} ms, ` +
+            `ratio ${(inBrowser / native).toFixed(2)}`);
