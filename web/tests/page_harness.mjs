@@ -147,6 +147,7 @@ export const KEYS = {
   shiftQ: {key: 'Q', code: 'KeyQ', keyCode: 81, shift: true},
   keypadPlus: {key: '+', code: 'NumpadAdd', keyCode: 107},
   keypadMinus: {key: '-', code: 'NumpadSubtract', keyCode: 109},
+  azertyPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
   germanPlus: {key: '+', code: 'BracketRight', keyCode: 187},
   azertyMinus: {key: '-', code: 'Digit6', keyCode: 54},
   azertyQ: {key: 'q', code: 'KeyA', keyCode: 65},

@@ -194,18 +194,30 @@ describe('the viewer on the canvas', () => {
 
   it('reads keys by the character they type, on any layout and on the keypad', async () => {
     const page = await openViewer('terrace.bmp');
-    for (const key of [KEYS.germanPlus, KEYS.keypadPlus]) {
-      for (let i = 0; i < 4; i++) await pressKey(page, key);
+    for (const key of [KEYS.azertyPlus, KEYS.germanPlus, KEYS.keypadPlus]) {
+      for (let i = 0; i < 3; i++) await pressKey(page, key);
     }
-    assert.equal(await viewDisagreements(page, {reliefFactor: 4}, TERRACE), '');
+    assert.equal(await viewDisagreements(page, {reliefFactor: 4.5}, TERRACE), '');
     for (const key of [KEYS.azertyMinus, KEYS.keypadMinus]) {
       for (let i = 0; i < 3; i++) await pressKey(page, key);
     }
     await pressKey(page, KEYS.azertyA);
-    assert.equal(await viewDisagreements(page, {reliefFactor: 1}, TERRACE), '');
+    assert.equal(await viewDisagreements(page, {reliefFactor: 1.5}, TERRACE), '');
     assert.equal(await settled(page), 'running');
     await pressKey(page, KEYS.azertyQ);
     await expectEnded(page);
+    await finish(page);
+  });
+
+  it('leaves the keys to the page\'s own controls while one has the focus', async () => {
+    const page = await openViewer('terrace.bmp');
+    await page.focus('#sample');
+    await pressKey(page, KEYS.plus);
+    await pressKey(page, KEYS.q);
+    assert.equal(await settled(page), 'running');
+    await (await page.$('#canvas')).click();
+    await pressKey(page, KEYS.plus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 0.5}, TERRACE), '');
     await finish(page);
   });
 
