@@ -150,10 +150,12 @@ deb: ## write the Debian package to dist/ and check it with lintian
 	$(Q)lintian --allow-root --fail-on error,warning dist/orvane2_*.deb
 	@echo "wrote $$(ls dist/orvane2_*.deb)"
 
-# The sample pair comes from the Linux build's own tool.
+# The sample pair and the program's icon come from the Linux build's own tools.
 windows: build ## cross-build the Windows release, dist/ORVANE2-2.0-windows-x86_64.zip
 	$(REQUIRE) $(PACKAGES)/windows.txt
-	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WINDOWS_ZIP) $(JOBS)
+	$(call compile,$(BUILD_DIR),--target make_icon)
+	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
+	  $(WINDOWS_ZIP) $(JOBS)
 
 test-windows: windows ## run the console and window tests against the release's ORVANE2.exe under wine
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt

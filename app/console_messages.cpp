@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/system_console.h"
+
 namespace {
 
 constexpr unsigned char kLastControlByte = 0x1F;  // 0x00 ... 0x1F are control bytes
@@ -18,6 +20,12 @@ void EndLine()
     std::fflush(stdout);
 }
 
+bool IsControlByte(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte <= kLastControlByte || byte == kDeleteByte;
+}
+
 // A path is written byte for byte, except its control bytes, which are
 // written in a visible form so that a name cannot move the cursor, clear
 // the screen or start a new line that looks like the program's own: \t,
@@ -28,12 +36,20 @@ void EndLine()
 void PutPath(const char* path)
 {
     static const char kHexDigits[] = "0123456789abcdef";
-    for (const char* at = path; *at != '\0'; ++at) {
-        const unsigned char byte = static_cast<unsigned char>(*at);
-        if (byte > kLastControlByte && byte != kDeleteByte) {
-            std::putc(byte, stdout);
+    const char* at = path;
+    while (*at != '\0') {
+        // A run of other bytes goes out whole, so that a character of
+        // several bytes reaches a console as one.
+        if (!IsControlByte(*at)) {
+            const char* runEnd = at + 1;
+            while (*runEnd != '\0' && !IsControlByte(*runEnd)) {
+                ++runEnd;
+            }
+            PrintText(at, static_cast<std::size_t>(runEnd - at));
+            at = runEnd;
             continue;
         }
+        const unsigned char byte = static_cast<unsigned char>(*at);
         switch (byte) {
         case '\t':
             std::fputs("\\t", stdout);
@@ -50,6 +66,7 @@ void PutPath(const char* path)
             std::putc(kHexDigits[byte & 0x0F], stdout);
             break;
         }
+        ++at;
     }
 }
 

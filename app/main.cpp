@@ -4,14 +4,17 @@
 //
 // Every exit of the program's own is status 0.
 #include "app/console_messages.h"
+#include "app/system_console.h"
 #include "relief/bitmap_pair_reader.h"
 #include "viewer/viewer.h"
 
 int main(int argc, char** argv)
 {
+    argv = ArgumentsInUtf8(argc, argv);
     PrintBanner();
     if (argc != 3) {
         PrintUsage();
+        HoldOwnConsoleOpen();
         return 0;
     }
 
@@ -22,6 +25,7 @@ int main(int argc, char** argv)
     const LoadResult result = LoadBitmapPair(imagePath, maskPath);
     PrintLoadVerdict(result);
     if (result != LoadOk) {
+        HoldOwnConsoleOpen();
         return 0;
     }
 

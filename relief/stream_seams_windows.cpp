@@ -1,13 +1,31 @@
 #include "relief/stream_seams.h"
 
+#include <windows.h>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cwchar>
+
 // long is 32 bits here, so offsets go through the 64-bit calls.
 
+namespace {
+
+// The longest path Windows names, in UTF-16 units with its closing NUL.
+constexpr int kLongestPath = 32768;
+wchar_t widePath[kLongestPath];
+
+}  // namespace
+
+// Paths arrive as UTF-8. Windows names files in UTF-16, and fopen would
+// read the bytes in the ANSI code page, where most names' letters are
+// missing or replaced by look-alikes that name another file.
 std::FILE* OpenPath(const char* path)
 {
-    return std::fopen(path, "rb");
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, widePath, kLongestPath) == 0) {
+        return nullptr;
+    }
+    return _wfopen(widePath, L"rb");
 }
 
 int ReadByte(std::FILE* stream)

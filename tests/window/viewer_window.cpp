@@ -47,6 +47,11 @@ void ViewerWindowTest::TearDown()
 void ViewerWindowTest::Launch(const Terrace& terrace)
 {
     ASSERT_NO_FATAL_FAILURE(WriteFixture(terrace));
+    ASSERT_NO_FATAL_FAILURE(LaunchOnFixture());
+}
+
+void ViewerWindowTest::LaunchOnFixture()
+{
     program_ = RunningProcess();
     ASSERT_TRUE(StartProgram({picturePath_, maskPath_}, program_));
     ASSERT_NO_FATAL_FAILURE(AwaitWindow());

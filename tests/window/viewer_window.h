@@ -47,6 +47,10 @@ protected:
     void WriteFixture(const Terrace& terrace = Terrace());
     void LaunchWith(const std::string& program, const std::vector<std::string>& arguments);
 
+    // The second half of Launch alone: starts the program on picturePath_
+    // and maskPath_, wherever the test has put the fixture pair since.
+    void LaunchOnFixture();
+
     // Waits until the window shows what the camera model puts there for
     // `view`; fails with the disagreements of the last frame otherwise.
     void ExpectView(const CameraView& view);

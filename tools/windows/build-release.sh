@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds ORVANE2.exe for 64-bit Windows, linked statically against
-# freeglut built from Debian's source, and packs it with the sample pair and
-# README.txt into ZIP.
+# freeglut built from Debian's source, with its icon drawn from the sample
+# island by MAKE_ICON (the Linux build's tool), and packs it stripped with
+# the sample pair, README.txt and the notices of what it links into ZIP.
 #
-#   tools/windows/build-release.sh BUILD_DIR SAMPLE_IMAGE SAMPLE_MASK ZIP [JOBS]
+#   tools/windows/build-release.sh BUILD_DIR SAMPLE_IMAGE SAMPLE_MASK MAKE_ICON ZIP [JOBS]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,15 +12,19 @@ source_dir=$(cd "$here/../.." && pwd)
 build_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 sample_image=$2
 sample_mask=$3
-zip_path=$4
-jobs=${5:-8}
+make_icon=$4
+zip_path=$5
+jobs=${6:-8}
 
 "$here/build-freeglut.sh" "$build_dir/freeglut-source" "$build_dir/freeglut" "$jobs"
+
+"$make_icon" "$sample_image" "$build_dir/ORVANE2.ico"
 
 cmake -S "$source_dir" -B "$build_dir/program" \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DFreeGLUT_DIR="$build_dir/freeglut/lib/cmake/FreeGLUT" \
+  -DORVANE2_WINDOWS_ICON="$build_dir/ORVANE2.ico" \
   -DBUILD_TESTING=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WARNINGS_AS_ERRORS=ON
 cmake --build "$build_dir/program" -j "$jobs"
 
@@ -27,14 +32,17 @@ cmake --build "$build_dir/program" -j "$jobs"
 stage="$build_dir/release"
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$build_dir/program/ORVANE2.exe" "$stage/"
+# Without its debug sections and symbols: less than half the size.
+x86_64-w64-mingw32-strip -o "$stage/ORVANE2.exe" "$build_dir/program/ORVANE2.exe"
 cp "$sample_image" "$stage/island.bmp"
 cp "$sample_mask" "$stage/island_mask.bmp"
 # Windows' line ends, for every editor there.
 sed 's/$/\r/' "$here/README.txt" >"$stage/README.txt"
+"$here/write-notices.sh" "$build_dir/program/ORVANE2.map" "$(ls -d "$build_dir"/freeglut-source/freeglut-*/ | head -n 1)" |
+  sed 's/$/\r/' >"$stage/LICENSES.txt"
 
 mkdir -p "$(dirname "$zip_path")"
 zip_path=$(cd "$(dirname "$zip_path")" && pwd)/$(basename "$zip_path")
 rm -f "$zip_path"
-(cd "$stage" && zip -q -X "$zip_path" ORVANE2.exe island.bmp island_mask.bmp README.txt)
+(cd "$stage" && zip -q -X "$zip_path" ORVANE2.exe island.bmp island_mask.bmp README.txt LICENSES.txt)
 echo "Windows release: $zip_path"
