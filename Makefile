@@ -167,3 +167,66 @@ bench-windows: windows ## time the program's frame natively and under wine
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(Q)JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+
+# ---------------------------------------------------------------------------
+# The web page: the same program built for the browser by emscripten, in a
+# build folder of its own; the sample pair comes from the native build's
+# own tool, the native helper of the page's tests from the tests' build.
+
+WEB_BUILD_DIR = build-web
+WEB_DIST = dist/web
+WEB_PORT ?= 8000
+WEB_TESTS = web/tests
+# The build uses emscripten's own CMake toolchain; its compiler runs on node,
+# which must find Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
+WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/web/web_page_helper
+define web_compile
+$(call say,Building in $(WEB_BUILD_DIR)/)
+$(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
+endef
+
+.PHONY: web run-web test-web bench-web
+
+web: build ## build the web page into dist/web/, the sample pair with it
+	$(REQUIRE) $(PACKAGES)/web.txt
+	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
+	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
+	$(Q)$(WEB_ENV) cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
+	  -DCMAKE_TOOLCHAIN_FILE="$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+	  $(call switches,ORVANE2_BUILD_BENCH) $(CONFIGURE_LOG)
+	$(call web_compile,--target ORVANE2)
+	$(Q)rm -rf $(WEB_DIST)
+	$(Q)mkdir -p $(WEB_DIST)
+	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
+	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
+	@echo "wrote $(WEB_DIST)/"
+
+run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
+	$(Q)node web/serve.mjs $(WEB_DIST) $(WEB_PORT)
+
+# puppeteer-core exactly as locked; it never downloads a browser of its own.
+$(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
+	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
+	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
+
+test-web: web ## test the web page in chromium, headless
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
+	$(call compile,$(BUILD_DIR),--target web_page_helper)
+	$(call say,Testing the page in chromium)
+	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
+	  node --test page_test.mjs
+
+# A figure, not a test.
+bench-web: web ## time the program's frame in the browser and natively
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(call configure,ORVANE2_BUILD_BENCH)
+	$(call compile,$(BUILD_DIR),--target frame_time)
+	$(call web_compile,--target frame_time)
+	$(call say,Timing on a private X server)
+	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
+	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)

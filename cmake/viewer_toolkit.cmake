@@ -4,6 +4,14 @@
 # also links VIEWER_TOOLKIT_LIBRARIES.
 add_library(viewer_toolkit INTERFACE)
 
+if(EMSCRIPTEN)
+  # The browser: emscripten brings GLUT and a GL 1.1 emulation on WebGL of
+  # its own. The project's small JS libraries gather the renderer's quads
+  # into large draws and make the toolkit behave as on the desktop.
+  include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
+  return()
+endif()
+
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 if(WIN32)
   # freeglut for Windows, built from Debian's source as a static library by

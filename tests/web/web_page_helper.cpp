@@ -1,0 +1,160 @@
+// The native half of the browser tests:
+//
+//   web_page_helper fixtures DIR
+//       writes the fixture bitmaps into DIR and prints, as JSON, each pair
+//       the page is to be given with exactly what its console must show,
+//       and what the bundled island gives;
+//   web_page_helper judge ROTX ROTY TRANSZ FACTOR FIRST LAST HEIGHT < FRAME
+//       judges a 500 x 500 frame (RGB bytes, top row first) against the
+//       camera model for that view and terrace, as the window tests do;
+//       prints the disagreements and fails when there are any.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testkit/bitmap_writer.h"
+#include "tests/support/console_texts.h"
+#include "tests/window/camera_model.h"
+
+namespace {
+
+constexpr int kFrameSize = 500;
+
+// Red is the column, green the row and blue full on every cell, so each
+// pixel tells which cell it shows.
+Rgb CellColour(int column, int row)
+{
+    return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
+}
+
+Rgb Black(int, int)
+{
+    return Rgb{0, 0, 0};
+}
+
+// Cells 60 ... 140 raised to white, as in the window tests' key test.
+Rgb TerraceMask(int column, int row)
+{
+    const bool raised = column >= 60 && column <= 140 && row >= 60 && row <= 140;
+    const std::uint8_t level = raised ? 255 : 0;
+    return Rgb{level, level, level};
+}
+
+std::string Json(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        default:
+            quoted += c;
+            break;
+        }
+    }
+    return quoted + "\"";
+}
+
+int WriteFixtures(const std::string& dir)
+{
+    BitmapHeader narrow;
+    narrow.width = 255;
+    BitmapHeader eight;
+    eight.bitCount = 8;
+    BitmapHeader packed;
+    packed.compression = 1;
+    const struct {
+        const char* name;
+        BitmapHeader header;
+        Rgb (*pixels)(int, int);
+    } files[] = {
+        {"picture.bmp", BitmapHeader(), CellColour},
+        {"flat.bmp", BitmapHeader(), Black},
+        {"terrace.bmp", BitmapHeader(), TerraceMask},
+        {"narrow.bmp", narrow, CellColour},
+        {"eight.bmp", eight, CellColour},
+        {"packed.bmp", packed, CellColour},
+    };
+    for (const auto& file : files) {
+        if (!WriteFileBytes(dir + "/" + file.name, BitmapBytes(file.header, file.pixels))) {
+            std::printf("cannot write %s/%s\n", dir.c_str(), file.name);
+            return 1;
+        }
+    }
+    // missing.bmp is never written: the page is sent to fetch it and fails.
+    const struct {
+        const char* image;
+        const char* mask;
+        const std::string& verdict;
+    } pairs[] = {
+        {"picture.bmp", "flat.bmp", kLoaded},          {"narrow.bmp", "flat.bmp", kBadResolution},
+        {"picture.bmp", "narrow.bmp", kBadResolution}, {"eight.bmp", "flat.bmp", kBadDepth},
+        {"picture.bmp", "eight.bmp", kBadDepth},       {"packed.bmp", "flat.bmp", kCompressed},
+        {"picture.bmp", "packed.bmp", kCompressed},    {"missing.bmp", "flat.bmp", kNotFound},
+        {"picture.bmp", "missing.bmp", kNotFound},     {"narrow.bmp", "eight.bmp", kBadResolution},
+    };
+    std::string json = "{\"sample\": " + Json(kBanner + AnalysisLines("island.bmp", "island_mask.bmp") + kLoaded) +
+                       ",\n \"pairs\": [\n";
+    for (const auto& pair : pairs) {
+        json += &pair == pairs ? "" : ",\n";
+        json += "  {\"image\": " + Json(pair.image) + ", \"mask\": " + Json(pair.mask) +
+                ", \"console\": " + Json(kBanner + AnalysisLines(pair.image, pair.mask) + pair.verdict) + "}";
+    }
+    std::cout << json << "\n]}\n";
+    return 0;
+}
+
+int Judge(char** values)
+{
+    CameraView view;
+    view.rotX = std::atof(values[0]);
+    view.rotY = std::atof(values[1]);
+    view.transZ = std::atof(values[2]);
+    view.reliefFactor = std::atof(values[3]);
+    Terrace terrace;
+    terrace.first = std::atoi(values[4]);
+    terrace.last = std::atoi(values[5]);
+    terrace.height = std::atof(values[6]);
+
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(std::cin)),
+                                           std::istreambuf_iterator<char>());
+    xdriver::Frame frame;
+    frame.width = kFrameSize;
+    frame.height = kFrameSize;
+    if (bytes.size() != std::size_t(kFrameSize) * kFrameSize * 3) {
+        std::printf("frame holds %zu bytes, expected %d\n", bytes.size(), kFrameSize * kFrameSize * 3);
+        return 1;
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        frame.pixels.push_back(xdriver::Pixel{bytes[i], bytes[i + 1], bytes[i + 2]});
+    }
+    const std::string disagreements = CompareWithCamera(frame, view, terrace);
+    std::fputs(disagreements.c_str(), stdout);
+    return disagreements.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "fixtures" && argc == 3) {
+        return WriteFixtures(argv[2]);
+    }
+    if (command == "judge" && argc == 9) {
+        return Judge(argv + 2);
+    }
+    std::printf("usage: web_page_helper fixtures DIR | judge ROTX ROTY TRANSZ FACTOR FIRST LAST HEIGHT < FRAME\n");
+    return 1;
+}

@@ -1,0 +1,155 @@
+// Opens the built page in Debian's chromium, headless with WebGL on
+// SwiftShader, from a static server on 127.0.0.1 that also serves the
+// fixture pairs under fixtures/. The page is driven with trusted input
+// events and its canvas judged pixel by pixel by the native camera model.
+//
+// ORVANE2_WEB_DIST names the built page (dist/web), ORVANE2_WEB_HELPER the
+// native web_page_helper.
+import {spawnSync} from 'node:child_process';
+import {cpSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import {serveFolder} from '../serve.mjs';
+import {decodePng} from './png.mjs';
+
+export const CANVAS_SIZE = 500;
+const VIEW_TIMEOUT_MS = 8000;
+
+const dist = process.env.ORVANE2_WEB_DIST;
+const helper = process.env.ORVANE2_WEB_HELPER;
+if (!dist || !helper) throw new Error('ORVANE2_WEB_DIST and ORVANE2_WEB_HELPER must be set (make test-web sets them)');
+
+export async function startSite() {
+  const root = mkdtempSync(join(tmpdir(), 'orvane2-web-'));
+  cpSync(dist, root, {recursive: true});
+  mkdirSync(join(root, 'fixtures'));
+  const made = spawnSync(helper, ['fixtures', join(root, 'fixtures')], {encoding: 'utf8'});
+  if (made.status !== 0) throw new Error('fixtures: ' + made.stdout + made.stderr);
+  const {server, url} = await serveFolder(root);
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+  });
+  return {
+    url,
+    root,
+    expected: JSON.parse(made.stdout),
+    browser,
+    async stop() {
+      await browser.close();
+      server.close();
+      rmSync(root, {recursive: true, force: true});
+    },
+  };
+}
+
+// A page of the site, with every uncaught error, console error and request
+// to another origin kept for the test to check.
+export async function openPage(site, path = '') {
+  const page = await site.browser.newPage();
+  await page.setViewport({width: 1000, height: 1400});
+  const problems = [];
+  const origin = new URL(site.url).origin;
+  page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push('console error: ' + message.text());
+  });
+  page.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.protocol !== 'data:' && url.origin !== origin) problems.push('request to ' + request.url());
+  });
+  page.problems = problems;
+  await page.goto(site.url + path);
+  return page;
+}
+
+// Waits until the page says the viewer runs or has ended; returns which.
+export async function settled(page) {
+  await page.waitForFunction(() => ['running', 'ended'].includes(document.getElementById('status').dataset.state),
+                             {timeout: 10000});
+  return page.$eval('#status', (status) => status.dataset.state);
+}
+
+export async function consoleText(page) {
+  return page.$eval('#console', (view) => view.textContent);
+}
+
+async function canvasBox(page) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  return {x: Math.round(box.x), y: Math.round(box.y)};
+}
+
+// What the canvas shows on screen, as RGB bytes.
+export async function grabCanvas(page) {
+  const {x, y} = await canvasBox(page);
+  const png = await page.screenshot({
+    clip: {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE}, captureBeyondViewport: false, type: 'png'});
+  const frame = decodePng(Buffer.from(png));
+  if (frame.width !== CANVAS_SIZE || frame.height !== CANVAS_SIZE) {
+    throw new Error(`screenshot is ${frame.width} x ${frame.height}`);
+  }
+  return frame.rgb;
+}
+
+export function judge(rgb, view, terrace) {
+  const v = {rotX: 0, rotY: 0, transZ: -5, reliefFactor: 0, ...view};
+  const t = {first: 0, last: -1, height: 0, ...terrace};
+  const result = spawnSync(helper, ['judge', v.rotX, v.rotY, v.transZ, v.reliefFactor, t.first, t.last, t.height]
+                                   .map(String), {input: rgb, encoding: 'utf8'});
+  return result.status === 0 ? '' : result.stdout || 'judge failed: ' + result.stderr;
+}
+
+// Waits until the canvas shows what the camera puts there for `view`;
+// returns the disagreements of the last frame otherwise.
+export async function viewDisagreements(page, view = {}, terrace = {}) {
+  const deadline = Date.now() + VIEW_TIMEOUT_MS;
+  let disagreements = '';
+  do {
+    disagreements = judge(await grabCanvas(page), view, terrace);
+    if (!disagreements) return '';
+    await new Promise((done) => setTimeout(done, 100));
+  } while (Date.now() < deadline);
+  return disagreements;
+}
+
+// A drag on the canvas, from (fromX, fromY) by (dx, dy) canvas pixels in
+// `steps` pointer moves.
+export async function drag(page, button, fromX, fromY, dx, dy, steps) {
+  const {x, y} = await canvasBox(page);
+  await page.mouse.move(x + fromX, y + fromY);
+  await page.mouse.down({button});
+  await page.mouse.move(x + fromX + dx, y + fromY + dy, {steps});
+  await page.mouse.up({button});
+}
+
+// A key press as a keyboard sends it: `key` is the character typed, `code`
+// the physical key and `keyCode` its old code, which differ by layout.
+export async function pressKey(page, {key, code, keyCode, shift = false}) {
+  const session = await page.createCDPSession();
+  const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: shift ? 8 : 0};
+  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', text: key, unmodifiedText: key, ...common});
+  await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
+  await session.detach();
+}
+
+// Keys of a US keyboard, and of others where the key typing a character
+// is elsewhere (old key codes as Windows reports them): on a French AZERTY
+// keyboard '-' is on the 6 key and 'q' where a US keyboard has 'a'; on a
+// German one '+' has a key of its own, without shift.
+export const KEYS = {
+  plus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
+  minus: {key: '-', code: 'Minus', keyCode: 189},
+  q: {key: 'q', code: 'KeyQ', keyCode: 81},
+  shiftQ: {key: 'Q', code: 'KeyQ', keyCode: 81, shift: true},
+  keypadPlus: {key: '+', code: 'NumpadAdd', keyCode: 107},
+  keypadMinus: {key: '-', code: 'NumpadSubtract', keyCode: 109},
+  azertyPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
+  germanPlus: {key: '+', code: 'BracketRight', keyCode: 187},
+  azertyMinus: {key: '-', code: 'Digit6', keyCode: 54},
+  azertyQ: {key: 'q', code: 'KeyA', keyCode: 65},
+  azertyA: {key: 'a', code: 'KeyQ', keyCode: 81},
+};

@@ -1,0 +1,236 @@
+// The web page as a person uses it, in a real browser: every verdict on the
+// page's console, the ways of choosing a pair, and the viewer's frames under
+// the mouse and the keys, judged pixel by pixel by the camera model.
+import assert from 'node:assert/strict';
+import {after, before, describe, it} from 'node:test';
+
+import {KEYS, consoleText, drag, grabCanvas, openPage, pressKey, settled, startSite, viewDisagreements}
+  from './page_harness.mjs';
+
+// The window's title, kept here as the window tests keep theirs.
+const WINDOW_TITLE = 'ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief';
+const PAGE_TITLE = 'ORVANE V2.0 - Visualiseur de reliefs en 3D';
+const TERRACE = {first: 60, last: 140, height: 1};
+
+let site;
+before(async () => {
+  site = await startSite();
+});
+after(async () => {
+  await site.stop();
+});
+
+function expectedConsole(image, mask) {
+  return site.expected.pairs.find((pair) => pair.image === image && pair.mask === mask).console;
+}
+
+function pairPath(image, mask) {
+  return `?image=fixtures/${image}&mask=fixtures/${mask}`;
+}
+
+// A file the page was sent to fetch and the site does not have is logged
+// by the browser itself; nothing else may be.
+async function finish(page, {missingFile = false} = {}) {
+  const notFound = /^console error: Failed to load resource: the server responded with a status of 404/;
+  const problems = page.problems.filter((problem) => !(missingFile && notFound.test(problem)));
+  await page.close();
+  assert.deepEqual(problems, []);
+}
+
+async function expectEnded(page) {
+  assert.equal(await settled(page), 'ended');
+  assert.match(await page.$eval('#status', (status) => status.textContent), /terminé.*nouvelle paire/);
+  assert.equal(await page.title(), PAGE_TITLE);
+}
+
+async function openViewer(mask = 'flat.bmp') {
+  const page = await openPage(site, pairPath('picture.bmp', mask));
+  assert.equal(await settled(page), 'running');
+  assert.equal(await viewDisagreements(page, {}, mask === 'flat.bmp' ? {} : TERRACE), '');
+  return page;
+}
+
+describe('what the page prints', () => {
+  it('gives every pair its verdict, exactly as the program prints it', async () => {
+    for (const pair of site.expected.pairs) {
+      const page = await openPage(site, pairPath(pair.image, pair.mask));
+      const state = await settled(page);
+      assert.equal(await consoleText(page), pair.console, `${pair.image} and ${pair.mask}`);
+      if (pair.console.endsWith('Analyse terminee.\n')) {
+        assert.equal(state, 'running');
+        assert.equal(await page.title(), WINDOW_TITLE);
+      } else {
+        await expectEnded(page);
+      }
+      await finish(page, {missingFile: pair.image === 'missing.bmp' || pair.mask === 'missing.bmp'});
+    }
+  });
+
+  it('runs on the two file inputs once both hold a file, and again when one changes', async () => {
+    const page = await openPage(site);
+    await (await page.$('#image')).uploadFile(`${site.root}/fixtures/picture.bmp`);
+    await new Promise((done) => setTimeout(done, 300));
+    assert.equal(await consoleText(page), '');
+    await (await page.$('#mask')).uploadFile(`${site.root}/fixtures/flat.bmp`);
+    assert.equal(await settled(page), 'running');
+    assert.equal(await consoleText(page), expectedConsole('picture.bmp', 'flat.bmp'));
+    assert.equal(await viewDisagreements(page), '');
+    // Another picture for the same mask is one choice.
+    await (await page.$('#image')).uploadFile(`${site.root}/fixtures/narrow.bmp`);
+    await expectEnded(page);
+    assert.equal(await consoleText(page), expectedConsole('narrow.bmp', 'flat.bmp'));
+    await finish(page);
+  });
+
+  it('takes a drop of two files as the picture, then the mask', async () => {
+    const page = await openPage(site);
+    await page.evaluate(async (names) => {
+      const transfer = new DataTransfer();
+      for (const name of names) {
+        const bytes = await (await fetch('fixtures/' + name)).arrayBuffer();
+        transfer.items.add(new File([bytes], name, {type: 'image/bmp'}));
+      }
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, ['narrow.bmp', 'flat.bmp']);
+    await expectEnded(page);
+    assert.equal(await consoleText(page), expectedConsole('narrow.bmp', 'flat.bmp'));
+    await finish(page);
+  });
+
+  it('opens the bundled island from its button', async () => {
+    const page = await openPage(site);
+    await page.click('#sample');
+    assert.equal(await settled(page), 'running');
+    assert.equal(await consoleText(page), site.expected.sample);
+    await finish(page);
+  });
+
+  it('fetches nothing from another site: such an address is a missing file', async () => {
+    const page = await openPage(site, '?image=http://localhost:9/missing.bmp&mask=fixtures/flat.bmp');
+    await expectEnded(page);
+    assert.equal(await consoleText(page), expectedConsole('missing.bmp', 'flat.bmp'));
+    assert.match(await page.$eval('#status', (status) => status.textContent), /Seuls les fichiers de ce site/);
+    await finish(page);
+  });
+
+  it('ends an open viewer when a new pair is chosen', async () => {
+    const page = await openViewer();
+    await (await page.$('#image')).uploadFile(`${site.root}/fixtures/eight.bmp`);
+    await (await page.$('#mask')).uploadFile(`${site.root}/fixtures/flat.bmp`);
+    await expectEnded(page);
+    assert.equal(await consoleText(page), expectedConsole('eight.bmp', 'flat.bmp'));
+    // A viewer left running would still take the keys.
+    await page.evaluate(() => {
+      window.addEventListener('keydown', (event) => { window.keyTaken = event.defaultPrevented; });
+    });
+    await pressKey(page, KEYS.plus);
+    assert.equal(await page.evaluate(() => window.keyTaken), false);
+    await finish(page);
+  });
+});
+
+describe('the viewer on the canvas', () => {
+  // 1.8 degrees, or 1.8 units of distance, per pixel of pointer travel.
+  const drags = [
+    {name: 'a left drag up and left turns about both axes', moves: [['left', 250, 250, -15, -10, 5]],
+     view: {rotX: -18, rotY: -27}},
+    {name: 'a drag of one pointer move turns the whole way', moves: [['left', 250, 250, 10, 0, 1]],
+     view: {rotY: 18}},
+    {name: 'a right drag down moves the relief farther', moves: [['right', 250, 250, 0, 10, 5]],
+     view: {transZ: 13}},
+    {name: 'a right drag up brings it nearer', moves: [['right', 250, 250, 0, -5, 5]], view: {transZ: -14}},
+    {name: 'a middle drag changes nothing', moves: [['middle', 200, 200, 40, 40, 4], ['left', 250, 250, 10, 0, 5]],
+     view: {rotY: 18}},
+  ];
+  for (const {name, moves, view} of drags) {
+    it(name, async () => {
+      const page = await openViewer();
+      for (const move of moves) await drag(page, ...move);
+      assert.equal(await viewDisagreements(page, view), '');
+      await finish(page);
+    });
+  }
+
+  it('opens with the window title, flat and face-on', async () => {
+    const page = await openViewer();
+    assert.equal(await page.title(), WINDOW_TITLE);
+    await finish(page);
+  });
+
+  it('takes a wheel step as a press and release, ending the drag, and does not scroll', async () => {
+    const page = await openViewer();
+    await page.evaluate(() => { document.body.style.minHeight = '5000px'; });
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.mouse.move(box.x + 250, box.y + 250);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 255, box.y + 250);
+    await page.mouse.wheel({deltaY: 120});
+    await page.mouse.move(box.x + 260, box.y + 250, {steps: 5});
+    await page.mouse.up();
+    assert.equal(await viewDisagreements(page, {rotY: 9}), '');
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    await finish(page);
+  });
+
+  it('shows no context menu over the canvas', async () => {
+    const page = await openViewer();
+    await page.evaluate(() => {
+      window.addEventListener('contextmenu', (event) => { window.menuRefused = event.defaultPrevented; });
+    });
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.mouse.click(box.x + 100, box.y + 100, {button: 'right'});
+    assert.equal(await page.evaluate(() => window.menuRefused), true);
+    await finish(page);
+  });
+
+  it('raises and lowers a square by half its height per + and -', async () => {
+    const page = await openViewer('terrace.bmp');
+    for (let i = 0; i < 20; i++) await pressKey(page, KEYS.plus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 10}, TERRACE), '');
+    for (let i = 0; i < 30; i++) await pressKey(page, KEYS.minus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: -5}, TERRACE), '');
+    await finish(page);
+  });
+
+  it('reads keys by the character they type, on any layout and on the keypad', async () => {
+    const page = await openViewer('terrace.bmp');
+    for (const key of [KEYS.azertyPlus, KEYS.germanPlus, KEYS.keypadPlus]) {
+      for (let i = 0; i < 3; i++) await pressKey(page, key);
+    }
+    assert.equal(await viewDisagreements(page, {reliefFactor: 4.5}, TERRACE), '');
+    for (const key of [KEYS.azertyMinus, KEYS.keypadMinus]) {
+      for (let i = 0; i < 3; i++) await pressKey(page, key);
+    }
+    await pressKey(page, KEYS.azertyA);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 1.5}, TERRACE), '');
+    assert.equal(await settled(page), 'running');
+    await pressKey(page, KEYS.azertyQ);
+    await expectEnded(page);
+    await finish(page);
+  });
+
+  it('leaves the keys to the page\'s own controls while one has the focus', async () => {
+    const page = await openViewer('terrace.bmp');
+    await page.focus('#sample');
+    await pressKey(page, KEYS.plus);
+    await pressKey(page, KEYS.q);
+    assert.equal(await settled(page), 'running');
+    await (await page.$('#canvas')).click();
+    await pressKey(page, KEYS.plus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 0.5}, TERRACE), '');
+    await finish(page);
+  });
+
+  for (const key of ['q', 'shiftQ']) {
+    it(`ends on ${KEYS[key].key}, leaving an empty canvas that takes no more input`, async () => {
+      const page = await openViewer();
+      await pressKey(page, KEYS[key]);
+      await expectEnded(page);
+      const rgb = await grabCanvas(page);
+      assert.ok(rgb.every((value) => value <= 8), 'the canvas still shows the relief');
+      await pressKey(page, KEYS.plus);
+      await drag(page, 'left', 250, 250, 20, 20, 4);
+      await finish(page);
+    });
+  }
+});

@@ -1,0 +1,146 @@
+// Linked into the web build only (--js-library). emscripten's GLUT differs
+// from the desktop toolkit in ways a person notices on the page; this puts
+// them right before the program starts, so the viewer's own handlers see
+// what they see on the desktop:
+//   - a drag hands the motion handler the pointer's current position (the
+//     toolkit hands it the previous one, so a drag lags one event behind);
+//   - a key is the character it types, from event.key, on any layout and on
+//     the keypad (the toolkit reads the US meaning of the old key codes, so
+//     on a French keyboard '-' came out as '6' and 'q' as 'a'); keys are
+//     taken only while no form control of the page has the focus;
+//   - the wheel is a press and a release of buttons 3 and 4, and does not
+//     scroll the page; the canvas has no context menu;
+//   - the window's title becomes the page's title;
+//   - the page can end the viewer as q does (endViewer).
+
+mergeInto(LibraryManager.library, {
+  $toolkitMends__deps: ['$GLUT', '$Browser', '$handleException', 'glutCreateWindow', 'glutMainLoop', 'exit',
+                        '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
+  $toolkitMends: {
+    GLUT_DOWN: 0,
+    GLUT_UP: 1,
+    WHEEL_UP: 3,
+    WHEEL_DOWN: 4,
+    // Keys that are no character but reach the keyboard handler as one.
+    windowOpen: false,
+    namedKeys: {Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 127},
+
+    // Runs a handler of the program; q ends the program from inside it.
+    call: function(handler) {
+      try {
+        handler();
+      } catch (e) {
+        handleException(e);
+      }
+    },
+
+    keyOf: function(event) {
+      if (event.isComposing) return null;
+      var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
+      var characters = Array.from(event.key || '');
+      if (characters.length == 1) {
+        var code = characters[0].codePointAt(0);
+        return code < 256 ? code : null;
+      }
+      return toolkitMends.namedKeys.hasOwnProperty(event.key) ? toolkitMends.namedKeys[event.key] : null;
+    },
+
+    // The page's own controls keep their keys.
+    forViewer: function(event) {
+      var target = event.target;
+      return target == Module['canvas'] || target == document.body || target == document.documentElement ||
+             target == document || target == window;
+    },
+
+    onKeydown: function(event) {
+      if (!GLUT.keyboardFunc || !toolkitMends.forViewer(event)) return;
+      var key = toolkitMends.keyOf(event);
+      if (key === null) return;
+      event.preventDefault();
+      GLUT.saveModifiers(event);
+      toolkitMends.call(function() {
+        {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(key, Browser.mouseX, Browser.mouseY);
+      });
+    },
+
+    onMousemove: function(event) {
+      var lastX = Browser.mouseX;
+      var lastY = Browser.mouseY;
+      Browser.calculateMouseEvent(event);
+      if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+      var handler = GLUT.buttons != 0 ? GLUT.motionFunc
+                  : event.target == Module['canvas'] ? GLUT.passiveMotionFunc : 0;
+      if (!handler) return;
+      event.preventDefault();
+      GLUT.saveModifiers(event);
+      toolkitMends.call(function() {
+        {{{ makeDynCall('vii', 'handler') }}}(Browser.mouseX, Browser.mouseY);
+      });
+    },
+
+    onWheel: function(event) {
+      event.preventDefault();
+      if (!GLUT.mouseFunc || event.deltaY == 0) return;
+      Browser.calculateMouseEvent(event);
+      var button = event.deltaY < 0 ? toolkitMends.WHEEL_UP : toolkitMends.WHEEL_DOWN;
+      GLUT.saveModifiers(event);
+      toolkitMends.call(function() {
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, toolkitMends.GLUT_DOWN, Browser.mouseX, Browser.mouseY);
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, toolkitMends.GLUT_UP, Browser.mouseX, Browser.mouseY);
+      });
+    },
+
+    onContextMenu: function(event) {
+      event.preventDefault();
+    },
+
+    install: function() {
+      var canvas = Module['canvas'];
+      var pressButton = GLUT.onMouseButtonDown;
+      GLUT.onKeydown = toolkitMends.onKeydown;
+      GLUT.onMousemove = toolkitMends.onMousemove;
+      GLUT.onMouseWheel = function() {};
+      GLUT.onMouseButtonDown = function(event) {
+        // Keys go where the pointer was pressed, as a window takes the focus.
+        if (event.target == canvas && canvas.focus) canvas.focus({preventScroll: true});
+        pressButton(event);
+      };
+      canvas.addEventListener('wheel', toolkitMends.onWheel, {passive: false});
+      canvas.addEventListener('contextmenu', toolkitMends.onContextMenu);
+      __ATEXIT__.push(function() {
+        canvas.removeEventListener('wheel', toolkitMends.onWheel, {passive: false});
+        canvas.removeEventListener('contextmenu', toolkitMends.onContextMenu);
+      });
+      // For the page: a new pair ends the viewer still open, as q does.
+      Module['endViewer'] = function() {
+        toolkitMends.call(function() { _exit(0); });
+      };
+      // The toolkit's main loop returns to the browser at once; the open
+      // window keeps the program alive until it exits, so that a frame or an
+      // event with nothing left to wait for does not end it.
+      var mainLoop = _glutMainLoop;
+      _glutMainLoop = function() {
+        toolkitMends.windowOpen = true;
+        runtimeKeepalivePush();
+        mainLoop();
+      };
+      var exitProgram = _exit;
+      _exit = function(status) {
+        if (toolkitMends.windowOpen) {
+          toolkitMends.windowOpen = false;
+          runtimeKeepalivePop();
+        }
+        exitProgram(status);
+      };
+      var createWindow = _glutCreateWindow;
+      _glutCreateWindow = function(title) {
+        document.title = UTF8ToString(title);
+        return createWindow(title);
+      };
+    },
+  },
+  $toolkitMends__postset: 'toolkitMends.install();',
+
+  glutInit__deps: LibraryManager.library.glutInit__deps.concat(['$toolkitMends']),
+});
