@@ -116,9 +116,9 @@ uninstall: ## remove what make install put into PREFIX
 	$(call say,Removing from $(DESTDIR)$(PREFIX)/ what make install put there)
 	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt "$(DESTDIR)$(PREFIX)"
 
-clean: ## remove every build folder (build/, build-*/) and dist/
-	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/)
-	$(Q)rm -rf $(BUILD_DIR) build-*/ dist/
+clean: ## remove every build folder (build/, build-*/), dist/ and the web tests' node_modules/
+	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/tests/node_modules/)
+	$(Q)rm -rf $(BUILD_DIR) build-*/ dist/ web/tests/node_modules/
 
 sanitize: ## run every test again on a clang build with address and undefined-behaviour checks
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
