@@ -31,7 +31,11 @@ void ReadAvailable(int& fd, std::string& into)
 
 }  // namespace
 
-bool StartProcess(const std::string& program, const std::vector<std::string>& arguments, RunningProcess& process)
+namespace {
+
+constexpr int kNullInput = -2;  // standard input from /dev/null
+
+bool Spawn(const std::string& program, const std::vector<std::string>& arguments, int input, RunningProcess& process)
 {
     // Close-on-exec, so no later child holds another's pipes; the copies
     // made onto its standard output and error stay open.
@@ -57,7 +61,13 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
     // from any caller.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (input == kNullInput) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    } else if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    } else {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     posix_spawn_file_actions_adddup2(&actions, error[1], 2);
     pid_t pid = -1;
@@ -76,6 +86,19 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
     process.outputFd = output[0];
     process.errorFd = error[0];
     return true;
+}
+
+}  // namespace
+
+bool StartProcess(const std::string& program, const std::vector<std::string>& arguments, RunningProcess& process)
+{
+    return Spawn(program, arguments, kNullInput, process);
+}
+
+bool StartProcessOnInput(const std::string& program, const std::vector<std::string>& arguments, int input,
+                         RunningProcess& process)
+{
+    return Spawn(program, arguments, input < 0 ? -1 : input, process);
 }
 
 void CollectOutput(RunningProcess& process)

@@ -24,8 +24,14 @@ struct RunningProcess {
     std::string standardError;
 };
 
-// False when the program cannot be started.
+// False when the program cannot be started. Its standard input is
+// /dev/null.
 bool StartProcess(const std::string& program, const std::vector<std::string>& arguments, RunningProcess& process);
+
+// As StartProcess, but with descriptor `input` as the process's standard
+// input (-1: standard input closed). `input` stays open in the caller.
+bool StartProcessOnInput(const std::string& program, const std::vector<std::string>& arguments, int input,
+                         RunningProcess& process);
 
 // Reads whatever output is available without blocking.
 void CollectOutput(RunningProcess& process);

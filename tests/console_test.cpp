@@ -15,14 +15,6 @@
 
 namespace {
 
-void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput)
-{
-    const ProcessResult result = RunProgram(arguments);
-    EXPECT_EQ(ConsoleText(expectedOutput), result.standardOutput);
-    EXPECT_EQ("", ProgramErrors(result.standardError));
-    EXPECT_EQ(0, result.exitStatus);
-}
-
 TEST(ConsoleTest, PrintsUsageForAnyArgumentCountButTwo)
 {
     const std::vector<std::vector<std::string>> counts = {{}, {"a.bmp"}, {"a.bmp", "b.bmp", "c.bmp"}};

@@ -22,10 +22,7 @@ TEST(FarOffsetConsoleTest, PictureWithOffsetNearFourGibIsReportedBeforeAFaultyMa
     // 0xFFFFFFFF plus their length lands inside the file once cut to 32 bits.
     ASSERT_TRUE(WriteBitmapCase(far, "offset-far-beyond-end"));
     ASSERT_TRUE(WriteBitmapCase(eightBit, "8-bit"));
-    const ProcessResult result = RunProgram({far, eightBit});
-    EXPECT_EQ(ConsoleText(kBanner + AnalysisLines(far, eightBit) + kBadResolution), result.standardOutput);
-    EXPECT_EQ("", ProgramErrors(result.standardError));
-    EXPECT_EQ(0, result.exitStatus);
+    ExpectConsole({far, eightBit}, kBanner + AnalysisLines(far, eightBit) + kBadResolution);
 }
 
 }  // namespace

@@ -6,39 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
+#include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput)
-{
-    const ProcessResult result = RunProgram(arguments);
-    EXPECT_EQ(ConsoleText(expectedOutput), result.standardOutput);
-    EXPECT_EQ("", ProgramErrors(result.standardError));
-    EXPECT_EQ(0, result.exitStatus);
-}
-
-std::string BitmapWith(void (*change)(BitmapHeader&))
-{
-    BitmapHeader header;
-    change(header);
-    return BitmapBytes(header, Grey);
-}
-
-std::string EightBit()
-{
-    return BitmapWith([](BitmapHeader& h) { h.bitCount = 8; });
-}
-
-// Writes `bytes` to `folder`/`name` inside `dir`, making the folder.
-std::string WriteNamed(const TempDir& dir, const std::string& folder, const std::string& name, const std::string& bytes)
+// Writes the shared table's case `caseName` to `folder`/`name` inside
+// `dir`, making the folder.
+std::string WriteNamed(const TempDir& dir, const std::string& folder, const std::string& name,
+                       const std::string& caseName)
 {
     std::filesystem::create_directories(dir.File(folder));
     const std::string path = dir.File(folder + "/" + name);
-    EXPECT_TRUE(WriteFileBytes(path, bytes)) << path;
+    EXPECT_TRUE(WriteBitmapCase(path, caseName)) << path;
     return path;
 }
 
@@ -47,7 +29,7 @@ std::string WriteNamed(const TempDir& dir, const std::string& folder, const std:
 TEST(UnicodeNameTest, ReadsTheFileNamedAndEchoesItsName)
 {
     TempDir dir;
-    const std::string good = WriteNamed(dir, "good", "good.bmp", BitmapBytes(BitmapHeader(), Grey));
+    const std::string good = WriteNamed(dir, "good", "good.bmp", "valid");
     const struct {
         const char* folder;
         const char* name;
@@ -59,7 +41,7 @@ TEST(UnicodeNameTest, ReadsTheFileNamedAndEchoesItsName)
     };
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
-        const std::string eightBit = WriteNamed(dir, n.folder, n.name, EightBit());
+        const std::string eightBit = WriteNamed(dir, n.folder, n.name, "8-bit");
         ExpectConsole({eightBit, good}, kBanner + AnalysisLines(eightBit, good) + kBadDepth);
         ExpectConsole({good, eightBit}, kBanner + AnalysisLines(good, eightBit) + kBadDepth);
     }
@@ -71,10 +53,10 @@ TEST(UnicodeNameTest, ReadsTheFileNamedAndEchoesItsName)
 TEST(UnicodeNameTest, OpensTheNamedFileNotItsLookAlike)
 {
     TempDir dir;
-    const std::string good = WriteNamed(dir, "good", "good.bmp", BitmapBytes(BitmapHeader(), Grey));
-    const std::string named = WriteNamed(dir, "Łódź", "cut.bmp", EightBit());
+    const std::string good = WriteNamed(dir, "good", "good.bmp", "valid");
+    const std::string named = WriteNamed(dir, "Łódź", "cut.bmp", "8-bit");
     for (const char* lookAlike : {"Lodz", "Lódz"}) {
-        WriteNamed(dir, lookAlike, "cut.bmp", BitmapWith([](BitmapHeader& h) { h.compression = 1; }));
+        WriteNamed(dir, lookAlike, "cut.bmp", "compressed");
     }
     ExpectConsole({named, good}, kBanner + AnalysisLines(named, good) + kBadDepth);
 

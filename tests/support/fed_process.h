@@ -1,5 +1,5 @@
-// Starts the program with a standard input the test chooses (a pipe, a
-// socket, nothing at all) and feeds bytes into it the way a writer would.
+// Feeds bytes into a program's standard input the way a writer would, and
+// reads its output as it comes.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +7,6 @@
 #include <vector>
 
 #include "testkit/subprocess.h"
-
-// As StartProcess, but with descriptor `input` as the process's standard
-// input (-1: standard input closed). `input` stays open in the caller.
-bool StartProcessOnInput(const std::string& program, const std::vector<std::string>& arguments, int input,
-                         RunningProcess& process);
 
 // Writes `bytes` into `fd` in pieces of `piece` bytes, one write call each,
 // then closes `fd`. Stops early once the reader has gone.

@@ -1,5 +1,7 @@
 #include "tests/support/program_under_test.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // Set by the build: the program's path, and for the Windows release the
@@ -88,4 +90,12 @@ std::string ProgramErrors(const std::string& standardError)
         start = end;
     }
     return own;
+}
+
+void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput)
+{
+    const ProcessResult result = RunProgram(arguments);
+    EXPECT_EQ(ConsoleText(expectedOutput), result.standardOutput);
+    EXPECT_EQ("", ProgramErrors(result.standardError));
+    EXPECT_EQ(0, result.exitStatus);
 }

@@ -21,3 +21,8 @@ std::string ConsoleText(const std::string& text);
 // What the program itself wrote on standard error: all of it on Linux;
 // under wine, everything but the lines wine writes about itself.
 std::string ProgramErrors(const std::string& standardError);
+
+// Runs the program to its end and expects exactly `expectedOutput` (written
+// with "\n") on standard output, nothing of its own on standard error and
+// status 0: what a person sees of every run that ends at the console.
+void ExpectConsole(const std::vector<std::string>& arguments, const std::string& expectedOutput);
