@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr std::uint32_t kRequiredSide = 256;          // pixels, width and height
-constexpr std::uint32_t kRequiredBitCount = 24;       // bits per pixel, low byte of the field
-constexpr std::uint32_t kUncompressed = 0;            // compression field
-constexpr std::uint64_t kCheckedHeaderBytes = 34;     // up to and with the compression field
-constexpr std::uint64_t kSmallestPixelOffset = 54;    // 14-byte file header + 40-byte information header
-constexpr std::size_t kRowBytes = kGridSize * 3;      // 768, a multiple of 4: rows carry no fill
+constexpr std::uint32_t kRequiredSide = 256;        // pixels, width and height
+constexpr std::uint32_t kRequiredBitCount = 24;     // bits per pixel, low byte of the field
+constexpr std::uint32_t kUncompressed = 0;          // compression field
+constexpr std::uint64_t kCheckedHeaderBytes = 34;   // up to and with the compression field
+constexpr std::uint64_t kSmallestPixelOffset = 54;  // 14-byte file header + 40-byte information header
+constexpr std::size_t kRowBytes = kGridSize * 3;    // 768, a multiple of 4: rows carry no fill
 constexpr std::size_t kPixelDataBytes = kRowBytes * kGridSize;
 // Rows read from each stream in turn: large enough for the C library to
 // read straight into the staging, bypassing its own buffer.
@@ -86,8 +86,8 @@ bool ReachPixels(BitmapStream& stream, std::uint64_t start)
         return SeekTo(stream.file, start + kPixelDataBytes - 1) && ReadByte(stream.file) != EOF &&
                SeekTo(stream.file, start);
     }
-    stream.staged = Skip(stream, start - kCheckedHeaderBytes) &&
-                    ReadExactly(stream.file, stream.pixels, kPixelDataBytes);
+    stream.staged =
+        Skip(stream, start - kCheckedHeaderBytes) && ReadExactly(stream.file, stream.pixels, kPixelDataBytes);
     return stream.staged;
 }
 
