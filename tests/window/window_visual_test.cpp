@@ -38,6 +38,7 @@ TEST_F(WindowVisualTest, IsRgbaDoubleBufferedWithADepthBuffer)
     EXPECT_EQ(0, glXGetConfig(display_, visual, GLX_DEPTH_SIZE, &depthBits));
     EXPECT_GT(depthBits, 0);
     XFree(visual);
+    ASSERT_NO_FATAL_FAILURE(PointAtWindow());
     QuitAndExpectLoaded();
 }
 
