@@ -26,20 +26,26 @@ bool NamesStandardInput(const char* path)
     return false;
 }
 
+// A stream that owns `fd` (nullptr when `fd` is not open, or when no
+// stream can be made, and then `fd` is closed).
+std::FILE* StreamOn(int fd)
+{
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        close(fd);
+    }
+    return stream;
+}
+
 // A stream of its own on standard input's descriptor: closing it leaves
 // descriptor 0 open, and the same input named twice gives two streams that
 // read on where the other stopped.
 std::FILE* OpenStandardInputCopy()
 {
-    const int copy = fcntl(kStandardInput, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) {
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(copy, "rb");
-    if (stream == nullptr) {
-        close(copy);
-    }
-    return stream;
+    return StreamOn(fcntl(kStandardInput, F_DUPFD_CLOEXEC, 0));
 }
 
 // Opens `path` on a descriptor other than 0: with standard input closed,
@@ -53,14 +59,7 @@ std::FILE* OpenByName(const char* path)
         close(fd);
         fd = moved;
     }
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(fd, "rb");
-    if (stream == nullptr) {
-        close(fd);
-    }
-    return stream;
+    return StreamOn(fd);
 }
 
 }  // namespace
