@@ -28,12 +28,21 @@ export async function startSite() {
   const made = spawnSync(helper, ['fixtures', join(root, 'fixtures')], {encoding: 'utf8'});
   if (made.status !== 0) throw new Error('fixtures: ' + made.stdout + made.stderr);
   const {server, url} = await serveFolder(root);
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
-  });
+  // A browser that cannot start must not leave the server listening: node
+  // would then wait for it forever instead of reporting the failure.
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+             ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    });
+  } catch (error) {
+    server.close();
+    rmSync(root, {recursive: true, force: true});
+    throw error;
+  }
   return {
     url,
     root,

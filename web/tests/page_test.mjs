@@ -17,7 +17,8 @@ before(async () => {
   site = await startSite();
 });
 after(async () => {
-  await site.stop();
+  // Nothing to stop when the site did not start; before's error says why.
+  if (site) await site.stop();
 });
 
 function expectedConsole(image, mask) {
