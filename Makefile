@@ -122,11 +122,11 @@ clean: ## remove every build folder (build/, build-*/), dist/ and the web tests'
 
 sanitize: ## run every test again on a clang build with address and undefined-behaviour checks
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
-	$(Q)JOBS=$(JOBS) tools/sanitize.sh
+	$(Q)JOBS=$(JOBS) V=$(V) tools/sanitize.sh
 
 fuzz: ## fuzz the bitmap reader for FUZZ_SECONDS (default 60)
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
-	$(Q)JOBS=$(JOBS) tools/fuzz.sh
+	$(Q)JOBS=$(JOBS) V=$(V) tools/fuzz.sh
 
 # The Debian package, compiled with Debian's own hardening flags in a build
 # directory of its own, then judged by lintian, which must find nothing
