@@ -74,8 +74,11 @@ help: ## list these commands
 	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 	@echo "Settings: JOBS=N (parallel jobs), PREFIX=DIR (make install), V=1 (show every command)."
 
+# A command that builds first asks here for every package list it needs:
+# its own lists add to PACKAGE_LISTS, which make hands on to this build, so
+# a person who is not root gets one install line for the whole command.
 build: ## build the program, its manual page and the sample island in build/
-	$(REQUIRE) $(PACKAGES)/build.txt
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGE_LISTS)
 	$(call configure)
 	$(call compile,$(BUILD_DIR))
 
@@ -151,17 +154,20 @@ deb: ## write the Debian package to dist/ and check it with lintian
 	@echo "wrote $$(ls dist/orvane2_*.deb)"
 
 # The sample pair and the program's icon come from the Linux build's own tools.
+windows: PACKAGE_LISTS += $(PACKAGES)/windows.txt
 windows: build ## cross-build the Windows release, dist/ORVANE2-2.0-windows-x86_64.zip
 	$(REQUIRE) $(PACKAGES)/windows.txt
 	$(call compile,$(BUILD_DIR),--target make_icon)
 	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
 	  $(WINDOWS_ZIP) $(JOBS)
 
+test-windows: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
 test-windows: windows ## run the console and window tests against the release's ORVANE2.exe under wine
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
 	$(Q)JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
 
 # A figure, not a test: wine's own cost on the program's frame.
+bench-windows: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
 bench-windows: windows ## time the program's frame natively and under wine
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
 	$(call configure,ORVANE2_BUILD_BENCH)
@@ -189,6 +195,7 @@ endef
 
 .PHONY: web run-web test-web bench-web
 
+web: PACKAGE_LISTS += $(PACKAGES)/web.txt
 web: build ## build the web page into dist/web/, the sample pair with it
 	$(REQUIRE) $(PACKAGES)/web.txt
 	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
@@ -211,6 +218,7 @@ $(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
 	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
 	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
+test-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt
 test-web: web ## test the web page in chromium, headless
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
@@ -221,6 +229,7 @@ test-web: web ## test the web page in chromium, headless
 	  node --test page_test.mjs
 
 # A figure, not a test.
+bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
 bench-web: web ## time the program's frame in the browser and natively
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
