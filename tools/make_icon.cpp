@@ -6,25 +6,21 @@
 //
 // Each image is 32 bits per pixel, fully opaque, stored bottom-up as the
 // picture is. A box filter averages every picture pixel a cell covers.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "relief/bitmap_pair_reader.h"
+
 namespace {
 
-constexpr int kSide = 256;                   // the picture's pixels per side
+constexpr int kSide = kGridSize;             // the picture's pixels per side
 constexpr int kSizes[] = {16, 32, 48, 256};  // the icon's images, pixels per side
-constexpr int kPictureOffsetField = 10;      // where the bitmap header keeps the pixels' offset
 constexpr int kBitmapInfoSize = 40;
 constexpr int kIconDirSize = 6;
 constexpr int kIconEntrySize = 16;
-
-std::uint32_t Little32(const std::string& bytes, std::size_t at)
-{
-    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
-}
 
 void Put16(std::string& out, std::uint32_t value)
 {
@@ -38,36 +34,20 @@ void Put32(std::string& out, std::uint32_t value)
     Put16(out, value >> 16);
 }
 
-bool ReadFile(const char* path, std::string& bytes)
+// The picture's pixels, blue-green-red, bottom row first, as the program's
+// own reader takes them from the bitmap into the relief grid.
+std::string PicturePixels()
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
+    std::string pixels;
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            const ReliefVertex& cell = GridCell(reliefGrid, column, row);
+            for (const float channel : {cell.blue, cell.green, cell.red}) {
+                pixels += char(std::lround(channel * 255.0));
+            }
+        }
     }
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(file);
-    return true;
-}
-
-// The picture's pixels, blue-green-red, bottom row first; empty unless the
-// file is a 256 x 256 bottom-up 24-bit uncompressed bitmap.
-std::string PicturePixels(const std::string& file)
-{
-    const std::size_t pixelBytes = std::size_t(kSide) * kSide * 3;
-    if (file.size() < 54 || file.compare(0, 2, "BM") != 0) {
-        return "";
-    }
-    const std::uint32_t offset = Little32(file, kPictureOffsetField);
-    const bool shaped = Little32(file, 18) == kSide && Little32(file, 22) == kSide &&
-                        (Little32(file, 26) >> 16) == 24 && Little32(file, 30) == 0;
-    if (!shaped || offset < 54 || file.size() < offset + pixelBytes) {
-        return "";
-    }
-    return file.substr(offset, pixelBytes);
+    return pixels;
 }
 
 // One icon image: the header, the colour pixels, then the all-zero
@@ -120,16 +100,17 @@ int main(int argc, char** argv)
         std::fputs("usage: make_icon island.bmp ORVANE2.ico\n", stderr);
         return 2;
     }
-    std::string file;
-    if (!ReadFile(argv[1], file)) {
+    // The picture read as the program reads it, as picture and as mask.
+    const LoadResult loaded = LoadBitmapPair(argv[1], argv[1]);
+    if (loaded == LoadFileNotFound) {
         std::fprintf(stderr, "make_icon: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string pixels = PicturePixels(file);
-    if (pixels.empty()) {
+    if (loaded != LoadOk) {
         std::fprintf(stderr, "make_icon: %s is not a 256 x 256 24-bit uncompressed bitmap\n", argv[1]);
         return 1;
     }
+    const std::string pixels = PicturePixels();
 
     constexpr int kCount = int(sizeof kSizes / sizeof kSizes[0]);
     std::vector<std::string> images;
