@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testkit/bitmap_writer.h"
+#include "testkit/broken_bitmaps.h"
 #include "tests/support/console_texts.h"
 #include "tests/window/camera_model.h"
 
@@ -24,25 +25,8 @@ namespace {
 
 constexpr int kFrameSize = 500;
 
-// Red is the column, green the row and blue full on every cell, so each
-// pixel tells which cell it shows.
-Rgb CellColour(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
-}
-
-Rgb Black(int, int)
-{
-    return Rgb{0, 0, 0};
-}
-
-// Cells 60 ... 140 raised to white, as in the window tests' key test.
-Rgb TerraceMask(int column, int row)
-{
-    const bool raised = column >= 60 && column <= 140 && row >= 60 && row <= 140;
-    const std::uint8_t level = raised ? 255 : 0;
-    return Rgb{level, level, level};
-}
+// The terrace of the window tests' key test, as the page's tests give it.
+const Terrace kTerrace = {60, 140, 1.0};
 
 std::string Json(const std::string& text)
 {
@@ -68,26 +52,22 @@ std::string Json(const std::string& text)
 
 int WriteFixtures(const std::string& dir)
 {
-    BitmapHeader narrow;
-    narrow.width = 255;
-    BitmapHeader eight;
-    eight.bitCount = 8;
-    BitmapHeader packed;
-    packed.compression = 1;
+    const auto flat = [](int, int) { return Rgb{0, 0, 0}; };
+    const auto terrace = [](int column, int row) { return TerraceHeight(kTerrace, column, row); };
+    const std::vector<BitmapCase> refused = BitmapCases(CellColour);
     const struct {
         const char* name;
-        BitmapHeader header;
-        Rgb (*pixels)(int, int);
+        std::string bytes;
     } files[] = {
-        {"picture.bmp", BitmapHeader(), CellColour},
-        {"flat.bmp", BitmapHeader(), Black},
-        {"terrace.bmp", BitmapHeader(), TerraceMask},
-        {"narrow.bmp", narrow, CellColour},
-        {"eight.bmp", eight, CellColour},
-        {"packed.bmp", packed, CellColour},
+        {"picture.bmp", BitmapBytes(BitmapHeader(), CellColour)},
+        {"flat.bmp", BitmapBytes(BitmapHeader(), flat)},
+        {"terrace.bmp", BitmapBytes(BitmapHeader(), terrace)},
+        {"narrow.bmp", FindBitmapCase(refused, "width255")->bytes},
+        {"eight.bmp", FindBitmapCase(refused, "8-bit")->bytes},
+        {"packed.bmp", FindBitmapCase(refused, "compressed")->bytes},
     };
     for (const auto& file : files) {
-        if (!WriteFileBytes(dir + "/" + file.name, BitmapBytes(file.header, file.pixels))) {
+        if (!WriteFileBytes(dir + "/" + file.name, file.bytes)) {
             std::printf("cannot write %s/%s\n", dir.c_str(), file.name);
             return 1;
         }

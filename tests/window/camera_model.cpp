@@ -263,3 +263,16 @@ std::string CompareWithCamera(const xdriver::Frame& frame, const CameraView& vie
     report << wrong << " of " << judged << " judged pixels disagree\n";
     return report.str();
 }
+
+Rgb CellColour(int column, int row)
+{
+    return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
+}
+
+Rgb TerraceHeight(const Terrace& terrace, int column, int row)
+{
+    const bool raised =
+        column >= terrace.first && column <= terrace.last && row >= terrace.first && row <= terrace.last;
+    const std::uint8_t level = raised ? 255 : 0;
+    return Rgb{level, level, level};
+}

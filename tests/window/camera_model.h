@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "testkit/bitmap_writer.h"
 #include "testkit/x_driver.h"
 
 struct CameraView {
@@ -33,6 +34,13 @@ struct Terrace {
     int last = -1;  // last < first: no terrace, the relief is flat
     double height = 0.0;
 };
+
+// The fixture pair the model knows how to read back. In the picture, red is
+// the column, green the row and blue full on every cell, so each pixel of a
+// frame tells which cell it shows; black is no cell. The mask is white on
+// the terrace's cells and black elsewhere.
+Rgb CellColour(int column, int row);
+Rgb TerraceHeight(const Terrace& terrace, int column, int row);
 
 enum class Sight { Unsure, Background, Cell };
 

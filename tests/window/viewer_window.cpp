@@ -15,11 +15,6 @@ constexpr int kExitTimeoutMs = 5000;
 constexpr int kPlacedX = 50;  // root coordinates of the window once moved
 constexpr int kPlacedY = 50;
 
-Rgb CellColour(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
-}
-
 }  // namespace
 
 std::string Literally(const std::string& text)
@@ -63,12 +58,7 @@ void ViewerWindowTest::WriteFixture(const Terrace& terrace)
     picturePath_ = files_.File("picture.bmp");
     maskPath_ = files_.File("mask.bmp");
     ASSERT_TRUE(WriteFileBytes(picturePath_, BitmapBytes(BitmapHeader(), CellColour)));
-    const auto height = [&terrace](int column, int row) {
-        const bool raised =
-            column >= terrace.first && column <= terrace.last && row >= terrace.first && row <= terrace.last;
-        const std::uint8_t level = raised ? 255 : 0;
-        return Rgb{level, level, level};
-    };
+    const auto height = [&terrace](int column, int row) { return TerraceHeight(terrace, column, row); };
     ASSERT_TRUE(WriteFileBytes(maskPath_, BitmapBytes(BitmapHeader(), height)));
 }
 
