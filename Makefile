@@ -91,7 +91,7 @@ test: ## build and run every test, the window ones on a private X server
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR))
 	$(call say,Testing in $(BUILD_DIR)/)
-	$(Q)ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	$(Q)tools/run-tests.sh $(BUILD_DIR) $(JOBS)
 
 # Figures, not tests: never part of make test.
 BENCH_DETAILS = $(BUILD_DIR)/bench/details.txt

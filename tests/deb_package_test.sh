@@ -7,6 +7,8 @@
 #
 #   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
 set -euo pipefail
+# A command that stops the script unasked says where, instead of a bare status.
+trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
 
 cpack=$1
 build_dir=$2
@@ -95,9 +97,13 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 depends=$(field Depends)
 # One package name a line, without versions or alternatives' bars.
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
+# The linker's cache is read once: piped straight into an awk that stops at
+# the first match, ldconfig can die of SIGPIPE, which pipefail then makes
+# this script's silent end.
+linker_cache=$(ldconfig -p)
 for library in $(readelf -d "$root/usr/bin/ORVANE2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64|64bit/ { print $NF; exit }')
-  [ -n "$path" ] || path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+  path=$(awk -v lib="$library" '$1 == lib && /x86-64|64bit/ { print $NF; exit }' <<<"$linker_cache")
+  [ -n "$path" ] || path=$(awk -v lib="$library" '$1 == lib { print $NF; exit }' <<<"$linker_cache")
   # dpkg knows a file by the path its package gave, with or without /usr.
   owner=""
   for candidate in "$path" "$(readlink -f "$path")"; do

@@ -6,6 +6,8 @@
 #
 #   make_commands_test.sh MAKE SOURCE_DIR BUILD_DIR
 set -euo pipefail
+# A command that stops the script unasked says where, instead of a bare status.
+trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
 
 make_program=$1
 source_dir=$2

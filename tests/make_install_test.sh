@@ -7,6 +7,8 @@
 #
 #   make_install_test.sh MAKE SOURCE_DIR BUILD_DIR WORK_DIR
 set -euo pipefail
+# A command that stops the script unasked says where, instead of a bare status.
+trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
 
 make_program=$1
 source_dir=$2

@@ -42,7 +42,7 @@ fi
 
 set +e
 tools/with-xvfb.sh env LD_PRELOAD="${gl_libraries% }" \
-  ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
+  tools/run-tests.sh "$build_dir" "$jobs"
 status=$?
 set -e
 
