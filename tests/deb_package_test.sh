@@ -6,17 +6,13 @@
 # lintian's verdict, and the same bytes from a second build of the package.
 #
 #   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
-set -euo pipefail
-# A command that stops the script unasked says where, instead of a bare status.
-trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
+source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
 
 cpack=$1
 build_dir=$2
 work=$(realpath -m "$3")
 console_text=$4
 
-fail() { echo "FAIL: $*"; failed=1; }
-failed=0
 
 rm -rf "$work"
 mkdir -p "$work"

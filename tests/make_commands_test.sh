@@ -5,16 +5,12 @@
 # with V=1 the configure line it shows switches each part exactly once.
 #
 #   make_commands_test.sh MAKE SOURCE_DIR BUILD_DIR
-set -euo pipefail
-# A command that stops the script unasked says where, instead of a bare status.
-trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
+source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
 
 make_program=$1
 source_dir=$2
 build_dir=$3
 
-fail() { echo "FAIL: $*"; failed=1; }
-failed=0
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT

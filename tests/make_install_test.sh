@@ -6,9 +6,7 @@
 # folder, and leaves the folders it shares with other programs.
 #
 #   make_install_test.sh MAKE SOURCE_DIR BUILD_DIR WORK_DIR
-set -euo pipefail
-# A command that stops the script unasked says where, instead of a bare status.
-trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
+source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
 
 make_program=$1
 source_dir=$2
@@ -16,8 +14,6 @@ build_dir=$3
 work=$(realpath -m "$4")
 prefix="$work/my prefix"
 
-fail() { echo "FAIL: $*"; failed=1; }
-failed=0
 rm -rf "$work"
 mkdir -p "$work"
 

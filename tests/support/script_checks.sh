@@ -1,0 +1,8 @@
+# What the shell tests share, sourced by each: strict mode, a command that
+# stops the script unasked naming its line, and fail, which records a
+# failed check and lets the script go on to the next.
+set -euo pipefail
+trap 'stop_status=$?; echo "FAIL: stopped at line $LINENO by: $BASH_COMMAND (status $stop_status)"' ERR
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
