@@ -136,11 +136,13 @@ export async function drag(page, button, fromX, fromY, dx, dy, steps) {
 }
 
 // A key press as a keyboard sends it: `key` is the character typed, `code`
-// the physical key and `keyCode` its old code, which differ by layout.
-export async function pressKey(page, {key, code, keyCode, shift = false}) {
+// the physical key and `keyCode` its old code, which differ by layout. With
+// Ctrl held a key types nothing.
+export async function pressKey(page, {key, code, keyCode, shift = false, ctrl = false}) {
   const session = await page.createCDPSession();
-  const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: shift ? 8 : 0};
-  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', text: key, unmodifiedText: key, ...common});
+  const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: (shift ? 8 : 0) | (ctrl ? 2 : 0)};
+  const typed = ctrl ? {} : {text: key, unmodifiedText: key};
+  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', ...typed, ...common});
   await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
   await session.detach();
 }
@@ -161,4 +163,45 @@ export const KEYS = {
   azertyMinus: {key: '-', code: 'Digit6', keyCode: 54},
   azertyQ: {key: 'q', code: 'KeyA', keyCode: 65},
   azertyA: {key: 'a', code: 'KeyQ', keyCode: 81},
+  // The browser's zoom, and a key that ends programs elsewhere.
+  ctrlPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true, ctrl: true},
+  ctrlQ: {key: 'q', code: 'KeyQ', keyCode: 81, ctrl: true},
 };
+
+// ---------------------------------------------------------------------------
+// Chromium only: these go through the DevTools protocol.
+
+// A drop on the page of files from disk, as a person drags them from a file
+// manager: a folder, or a path where nothing is, as well as files.
+export async function chromiumDrop(page, paths) {
+  const box = await (await page.$('#console')).boundingBox();
+  const at = {x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2)};
+  const data = {items: [], files: paths, dragOperationsMask: 1};
+  const session = await page.createCDPSession();
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await session.send('Input.dispatchDragEvent', {type, ...at, data});
+  }
+  await session.detach();
+}
+
+// The page's JavaScript heap, WebAssembly memories included, after a full
+// collection, in bytes.
+export async function chromiumHeapAfterCollection(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  await session.detach();
+  return page.evaluate(() => performance.memory.usedJSHeapSize);
+}
+
+// How many listeners are on window and on document.
+export async function chromiumListenerCounts(page) {
+  const session = await page.createCDPSession();
+  const counts = {};
+  for (const name of ['window', 'document']) {
+    const {result} = await session.send('Runtime.evaluate', {expression: name});
+    const {listeners} = await session.send('DOMDebugger.getEventListeners', {objectId: result.objectId});
+    counts[name] = listeners.length;
+  }
+  await session.detach();
+  return counts;
+}
