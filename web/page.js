@@ -236,7 +236,7 @@
     document.addEventListener('drop', function (event) {
       event.preventDefault();
       document.body.classList.remove('dragging');
-      var files = Array.prototype.slice.call(event.dataTransfer.files);
+      var files = event.dataTransfer ? Array.prototype.slice.call(event.dataTransfer.files) : [];
       if (files.length > 2) {
         pending = {image: null, mask: null};
         refuseDrop(files.length);
