@@ -20,12 +20,6 @@
 
 namespace {
 
-// Each pixel tells where it is stored: red = column, green = row.
-Rgb CellColour(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 7};
-}
-
 Rgb MaskColour(int, int)
 {
     return Rgb{30, 60, 90};
@@ -215,7 +209,7 @@ TEST_P(ReaderTest, FillsPositionsColoursAndHeights)
     const ReliefVertex& cell = GridCell(reliefGrid, 40, 200);
     EXPECT_FLOAT_EQ(40 / 255.0f, cell.red);
     EXPECT_FLOAT_EQ(200 / 255.0f, cell.green);
-    EXPECT_FLOAT_EQ(7 / 255.0f, cell.blue);
+    EXPECT_FLOAT_EQ(kCellBlue / 255.0f, cell.blue);
     EXPECT_NEAR(0.2353, cell.z, 1e-4);
 
     const std::string mask = BitmapBytes(BitmapHeader(), [](int column, int) {
@@ -302,7 +296,7 @@ TEST(ReaderPathTest, ReadsTheSameFileAsPictureAndMask)
     const std::string image = dir.File("same.bmp");
     ASSERT_TRUE(WriteFileBytes(image, GoodBitmap()));
     ASSERT_EQ(LoadOk, LoadBitmapPair(image.c_str(), image.c_str()));
-    EXPECT_FLOAT_EQ(float((10 + 20 + 7) / 255.0 / 3), GridCell(reliefGrid, 10, 20).z);
+    EXPECT_FLOAT_EQ(float((10 + 20 + kCellBlue) / 255.0 / 3), GridCell(reliefGrid, 10, 20).z);
 }
 
 // Writes `bytes` into the FIFO at `path` once the test has had time to start

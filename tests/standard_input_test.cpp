@@ -28,7 +28,7 @@ std::string Bitmap(void (*change)(BitmapHeader&))
 {
     BitmapHeader header;
     change(header);
-    return BitmapBytes(header, Grey);
+    return BitmapBytes(header, CellColour);
 }
 
 const std::string kGood = Bitmap([](BitmapHeader&) {});
