@@ -16,6 +16,7 @@
 #include "testkit/bitmap_writer.h"
 #include "testkit/broken_bitmaps.h"
 #include "testkit/memory_stream.h"
+#include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,14 +35,7 @@ std::string GoodBitmap()
 // reader has gone, which a test that fails a load leaves behind.
 void WriteAndClose(int fd, const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            break;
-        }
-        done += std::size_t(written);
-    }
+    WriteAll(fd, bytes);
     close(fd);
 }
 

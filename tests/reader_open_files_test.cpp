@@ -18,6 +18,7 @@
 #include "relief/bitmap_pair_reader.h"
 #include "testkit/bitmap_writer.h"
 #include "testkit/broken_bitmaps.h"
+#include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -61,14 +62,7 @@ public:
         close(ends[0]);
         feed_ = ends[1];
         writer_ = std::thread([fd = feed_, bytes] {
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                const ssize_t written = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-                if (written <= 0) {
-                    break;
-                }
-                done += std::size_t(written);
-            }
+            WriteAll(fd, bytes);
             shutdown(fd, SHUT_WR);
         });
     }

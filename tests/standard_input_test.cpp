@@ -54,7 +54,10 @@ protected:
         RunningProcess process;
         const bool started = StartProcessOnInput(ORVANE2_PROGRAM, arguments, input, process);
         close(input);
-        std::thread writer(WriteInPieces, feed, bytes, piece);
+        std::thread writer([feed, &bytes, piece] {
+            WriteAll(feed, bytes, piece);
+            close(feed);
+        });
         if (!started) {
             writer.join();
             FAIL() << "the program cannot be started";
