@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // The descriptors this process holds, each by number and what it names.
 std::string OpenDescriptors()
 {
