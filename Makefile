@@ -53,16 +53,20 @@ define configure
 $(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
 $(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call switches,$(1)) $(2) $(CONFIGURE_LOG)
 endef
-# `$(call compile,DIR[,cmake --build options])`; BUILD is the plain command.
-BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
+# `$(call compile,DIR[,cmake --build options])`.
 define compile
 $(call say,Building in $(1)/)
 $(Q)cmake --build $(1) -j $(JOBS) $(2) $(BUILD_LOG)
 endef
 
-# The Windows release and the native build that runs its tests.
+# The Windows release and the native build that runs its tests. The
+# version is the one CMakeLists.txt's project() gives.
+ORVANE2_VERSION := $(shell sed -n 's/^project.ORVANE2 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+ifeq ($(ORVANE2_VERSION),)
+  $(error CMakeLists.txt's project() line gives no version)
+endif
 WINDOWS_DIR = build-windows
-WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
+WINDOWS_ZIP = dist/ORVANE2-$(ORVANE2_VERSION)-windows-x86_64.zip
 
 .PHONY: all help build run test bench screenshot install uninstall clean \
 	sanitize fuzz deb windows test-windows bench-windows
@@ -155,7 +159,7 @@ deb: ## write the Debian package to dist/ and check it with lintian
 
 # The sample pair and the program's icon come from the Linux build's own tools.
 windows: PACKAGE_LISTS += $(PACKAGES)/windows.txt
-windows: build ## cross-build the Windows release, dist/ORVANE2-2.0-windows-x86_64.zip
+windows: build ## cross-build the Windows release, dist/ORVANE2-VERSION-windows-x86_64.zip
 	$(REQUIRE) $(PACKAGES)/windows.txt
 	$(call compile,$(BUILD_DIR),--target make_icon)
 	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \

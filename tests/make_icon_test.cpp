@@ -1,8 +1,6 @@
 // The Windows program's icon, as tools/make_icon draws it from a picture:
 // a valid .ico whose every image shows the picture at its own size.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,12 +10,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 unsigned Little(const std::string& bytes, std::size_t at, int count)
 {

@@ -7,6 +7,7 @@
 #
 #   make_install_test.sh MAKE SOURCE_DIR BUILD_DIR WORK_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/support/installed_files.sh"
 
 make_program=$1
 source_dir=$2
@@ -26,15 +27,7 @@ tree() { (cd "$work" && find . -mindepth 1 | LC_ALL=C sort); }
 run_make install PREFIX="$prefix"
 [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "make install: status $status, errors: $(cat "$work/err")"
 installed="./my prefix
-./my prefix/bin
-./my prefix/bin/ORVANE2
-./my prefix/share
-./my prefix/share/man
-./my prefix/share/man/man1
-./my prefix/share/man/man1/ORVANE2.1.gz
-./my prefix/share/orvane2
-./my prefix/share/orvane2/island.bmp
-./my prefix/share/orvane2/island_mask.bmp
+$(installed_paths "$build_dir" | sed 's|/$||; s|^|./my prefix/|')
 ./out
 ./err"
 expected=$(LC_ALL=C sort <<<"$installed")
