@@ -28,6 +28,14 @@ REQUIRE = @tools/require-packages.sh
 # A pipe fails when any command in it fails.
 SHELL = /bin/bash
 .SHELLFLAGS = -o pipefail -c
+# Run through sudo in a person's checkout, a command gives back to that
+# person whatever it leaves there, so that their own next make can
+# overwrite it.
+ifneq ($(filter-out 0,$(SUDO_UID)),)
+ifeq ($(shell id -u):$(shell stat -c %u "$(CURDIR)"),0:$(SUDO_UID))
+SHELL = $(CURDIR)/tools/give-back-shell.sh
+endif
+endif
 MAKEFLAGS += --no-print-directory
 ifeq ($(V),1)
   Q =

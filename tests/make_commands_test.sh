@@ -3,8 +3,8 @@
 # the Makefile declares; a build with nothing to do says so in two short
 # lines, with no directory lines from make and nothing on standard error;
 # with V=1 the configure line it shows switches each part exactly once. A
-# build that does not compile fails; make clean removes links, never what
-# they point to.
+# build that does not compile fails, and leaves nothing to root when it ran
+# through sudo; make clean removes links, never what they point to.
 #
 #   make_commands_test.sh MAKE SOURCE_DIR BUILD_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
@@ -70,6 +70,20 @@ status=0
 [ "$status" -ne 0 ] && grep -q 'main.cpp:.*error' "$out" ||
   fail "make build of a tree that does not compile: status $status, printed:
 $(cat "$out")"
+
+# Through sudo in a person's checkout (the copy, given to a user of its
+# own), the same failing build leaves nothing there that root owns. Only
+# root can stand in for sudo.
+if [ "$(id -u)" -eq 0 ]; then
+  rm -rf "$copy/build"
+  chown -R 4242:4242 "$copy"
+  (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" build) >"$out" 2>&1 || true
+  roots=$(find "$copy" -not -user 4242 -o -not -group 4242)
+  [ -f "$copy/build/CMakeCache.txt" ] && [ -z "$roots" ] || fail "make build through sudo leaves to root:
+${roots:-no build at all}"
+else
+  echo "not root: the files a make through sudo leaves are not checked"
+fi
 
 # make clean there, with the web tests' modules, dist/ and a build folder
 # each a link to a folder elsewhere: the links go, what they point to stays.
