@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the make commands print: make help gives one line to every command
-# the Makefile declares; a build with nothing to do says so in two short
+# the Makefile declares; each command's first package request covers all
+# it asks for; a build with nothing to do says so in two short
 # lines, with no directory lines from make and nothing on standard error;
 # with V=1 the configure line it shows switches each part exactly once. A
 # build that does not compile fails, and leaves nothing to root when it ran
@@ -37,6 +38,19 @@ the Makefile declares:
 $commands"
 [ "$(grep -c '^  make ' "$out")" -eq "$(wc -l <<<"$commands")" ] || fail "make help gives some command more than one line:
 $(cat "$out")"
+
+# Each command asks for all its Debian packages in its first request: a
+# person who is not root is given one install line, and once it has run,
+# no step further on asks for more.
+for command in $commands; do
+  requests=$( (cd "$source_dir" && "$make_program" -n "$command" BUILD_DIR="$build_dir" 2>/dev/null || true) |
+    grep -o 'tools/require-packages\.sh .*' || true)
+  [ -n "$requests" ] || continue
+  lists() { tr ' ' '\n' | grep '\.txt$' | LC_ALL=C sort -u; }
+  [ "$(head -n 1 <<<"$requests" | lists)" = "$(lists <<<"$requests")" ] ||
+    fail "make $command asks for packages beyond its first request:
+$requests"
+done
 
 run_make build
 expected="==> Configuring $build_dir/ for the program alone
