@@ -2,7 +2,8 @@
 # make install and make uninstall as a person or a packager runs them:
 # PREFIX (here one holding a space) gets the program, its manual page and
 # the sample; uninstall removes every file and the program's own folder and
-# leaves the folders it shares with other programs; a second uninstall has
+# leaves the folders it shares with other programs, and a file turned into
+# a link goes itself, never what it points to; a second uninstall has
 # nothing to do. Uninstall refuses, removing nothing, whatever lies outside
 # the place make install used: another PREFIX (one that begins the real
 # one), a list that names a file elsewhere, a folder linked elsewhere, a
@@ -97,13 +98,17 @@ expect_refusal "Removing nothing: $manifest lists $prefix/share/orvane2/island.b
 rm "$prefix/share/orvane2" "$work/elsewhere/island.bmp"
 mv "$work/moved" "$prefix/share/orvane2"
 
-# The same PREFIX with trailing slashes.
+# The same PREFIX with trailing slashes, and the mask now a link to a
+# person's file: the link goes, the file stays.
+rm "$prefix/share/orvane2/island_mask.bmp"
+ln -s "$work/elsewhere/keep.txt" "$prefix/share/orvane2/island_mask.bmp"
 expect_uninstall PREFIX="$prefix//"
 left=$(LC_ALL=C sort <<<"$(shared_folders "my prefix")
 ./elsewhere
 ./elsewhere/keep.txt
 ./manifest.txt")
-[ "$(tree)" = "$left" ] || fail "after make uninstall:
+[ "$(tree)" = "$left" ] && [ "$(cat "$work/elsewhere/keep.txt")" = "a file of the person's own" ] ||
+  fail "after make uninstall:
 $(tree)"
 
 # Once more: nothing left to do, said in one line.

@@ -55,7 +55,7 @@ while IFS= read -r file || [ -n "$file" ]; do
   location=$(real_location "$file")
   case "$location" in
     "$inside"?*) locations+=("$location") ;;
-    *) echo "Removing nothing: $manifest lists $file, which lies outside $(quoted "$destination") (really $location): make install ran with other settings than $settings, or the list was changed by hand."
+    *) echo "Removing nothing: $manifest lists $file, which lies outside $(quoted "$destination") (really ${location:-no file}): make install ran with other settings than $settings, or the list was changed by hand."
        exit 1 ;;
   esac
 done <"$manifest"
