@@ -28,6 +28,14 @@ REQUIRE = @tools/require-packages.sh
 # A pipe fails when any command in it fails.
 SHELL = /bin/bash
 .SHELLFLAGS = -o pipefail -c
+# Run through sudo in a person's checkout, a command gives back to that
+# person whatever it leaves there, so that their own next make can
+# overwrite it.
+ifneq ($(filter-out 0,$(SUDO_UID)),)
+ifeq ($(shell id -u):$(shell stat -c %u "$(CURDIR)"),0:$(SUDO_UID))
+SHELL = $(CURDIR)/tools/give-back-shell.sh
+endif
+endif
 MAKEFLAGS += --no-print-directory
 ifeq ($(V),1)
   Q =
@@ -114,18 +122,29 @@ screenshot: ## remake docs/screenshot.png from a real run on a private X server
 	$(Q)tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
 # For systems without the Debian package. cmake --install lists what it
-# wrote in the build's install_manifest.txt, which uninstall removes.
+# wrote in the build's install_manifest.txt, which uninstall removes; the
+# list leaves DESTDIR out, so where the files went is recorded beside it.
+# PREFIX and DESTDIR reach the recipes through the environment, as given.
+INSTALL_RECORD = $(BUILD_DIR)/install_destination.txt
+install uninstall: export PREFIX := $(PREFIX)
+install uninstall: export DESTDIR := $(DESTDIR)
 install: build ## install into PREFIX (default /usr/local): bin/, share/man/man1/, share/orvane2/
-	$(call say,Installing into $(DESTDIR)$(PREFIX)/)
-	$(Q)DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" $(if $(filter 1,$(V)),,>/dev/null)
+	@echo "==> Installing into $$DESTDIR$$PREFIX/"
+	$(Q)case "$$PREFIX" in /*) prefix=$$PREFIX ;; *) prefix=$$PWD/$$PREFIX ;; esac; \
+	  case "$$DESTDIR" in ''|/*) destdir=$$DESTDIR ;; *) destdir=$$PWD/$$DESTDIR ;; esac; \
+	  printf '%s\n' "$$destdir$$prefix" >$(INSTALL_RECORD)
+	$(Q)cmake --install $(BUILD_DIR) --prefix "$$PREFIX" $(if $(filter 1,$(V)),,>/dev/null)
 
 uninstall: ## remove what make install put into PREFIX
-	$(call say,Removing from $(DESTDIR)$(PREFIX)/ what make install put there)
-	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt "$(DESTDIR)$(PREFIX)"
+	@echo "==> Removing from $$DESTDIR$$PREFIX/ what make install put there"
+	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt $(INSTALL_RECORD) "$$PREFIX" "$$DESTDIR"
 
+# A folder here that is a link goes as a link: what it points to stays.
 clean: ## remove every build folder (build/, build-*/), dist/ and the web tests' node_modules/
 	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/tests/node_modules/)
-	$(Q)rm -rf $(BUILD_DIR) build-*/ dist/ web/tests/node_modules/
+	$(Q)for folder in $(BUILD_DIR:/=) build-* dist web/tests/node_modules; do \
+	  if [ -d "$$folder" ] || [ -L "$$folder" ]; then rm -rf -- "$$folder"; fi; \
+	done
 
 sanitize: ## run every test again on a clang build with address and undefined-behaviour checks
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
@@ -199,10 +218,11 @@ endef
 
 .PHONY: web run-web test-web bench-web
 
-web: PACKAGE_LISTS += $(PACKAGES)/web.txt
+# npm only where no npm command exists yet.
+WEB_NPM_LIST = $(if $(shell command -v npm),,$(PACKAGES)/web-npm.txt)
+web: PACKAGE_LISTS += $(PACKAGES)/web.txt $(WEB_NPM_LIST)
 web: build ## build the web page into dist/web/, the sample pair with it
-	$(REQUIRE) $(PACKAGES)/web.txt
-	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
+	$(REQUIRE) $(PACKAGES)/web.txt $(WEB_NPM_LIST)
 	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
 	$(Q)$(WEB_ENV) cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
 	  -DCMAKE_TOOLCHAIN_FILE="$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \

@@ -87,8 +87,9 @@ depends=$(field Depends)
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
 # The linker's cache is read once: piped straight into an awk that stops at
 # the first match, ldconfig can die of SIGPIPE, which pipefail then makes
-# this script's silent end.
-linker_cache=$(ldconfig -p)
+# this script's silent end. ldconfig lives in /sbin, which a person's PATH
+# does not hold.
+linker_cache=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p)
 for library in $(readelf -d "$root/usr/bin/ORVANE2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   path=$(awk -v lib="$library" '$1 == lib && /x86-64|64bit/ { print $NF; exit }' <<<"$linker_cache")
   [ -n "$path" ] || path=$(awk -v lib="$library" '$1 == lib { print $NF; exit }' <<<"$linker_cache")
