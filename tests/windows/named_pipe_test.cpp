@@ -22,11 +22,11 @@ TEST(NamedPipeTest, PictureFromAPipeGivesTheVerdictOfTheSameFile)
 {
     TempDir dir;
     const std::string picture = dir.File("picture.bmp");
-    ASSERT_TRUE(WriteFileBytes(picture, BitmapBytes(BitmapHeader(), Grey)));
+    ASSERT_TRUE(WriteFileBytes(picture, BitmapBytes(BitmapHeader(), CellColour)));
     BitmapHeader eightBit;
     eightBit.bitCount = 8;
     const std::string mask = dir.File("mask.bmp");
-    ASSERT_TRUE(WriteFileBytes(mask, BitmapBytes(eightBit, Grey)));
+    ASSERT_TRUE(WriteFileBytes(mask, BitmapBytes(eightBit, CellColour)));
     const std::string pipe = "\\\\.\\pipe\\orvane2-test-" + std::to_string(getpid());
 
     const ProcessResult fromFile = RunProgram({picture, mask});
