@@ -208,6 +208,11 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	$(Q)mkdir -p $(WEB_DIST)
 	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
+	$(Q)cp web/convert_pair.js web/manifest.webmanifest web/service_worker.js $(WEB_DIST)/
+	$(call compile,$(BUILD_DIR),--target make_icon)
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-512.png 512
+	$(Q)node web/stamp_worker.mjs $(WEB_DIST)
 	@echo "wrote $(WEB_DIST)/"
 
 run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
@@ -226,7 +231,7 @@ test-web: web ## test the web page in chromium, headless
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in chromium)
 	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
-	  node --test page_test.mjs
+	  node --test page_test.mjs touch_test.mjs
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt

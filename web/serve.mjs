@@ -17,6 +17,8 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.bmp': 'image/bmp',
   '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function serveFolder(folder, port = 0) {
