@@ -231,7 +231,7 @@ test-web: web ## test the web page in chromium, headless
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in chromium)
 	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
-	  node --test page_test.mjs touch_test.mjs
+	  node --test page_test.mjs touch_test.mjs offline_test.mjs conversion_test.mjs
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt

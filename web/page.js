@@ -134,6 +134,7 @@
       var maskPath = place(module, mask, twins ? 'masque' : '');
       viewer = module;
       module.callMain([imagePath, maskPath]);
+      document.dispatchEvent(new CustomEvent('pairrun', {detail: {image: image, mask: mask, refused: ended, rerun: runPair}}));
       if (!ended) {
         setState('running', note);
         canvas.focus({preventScroll: true});

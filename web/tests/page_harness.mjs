@@ -97,10 +97,10 @@ export async function setOffline(page, offline) {
   await page.setOfflineMode(offline);
 }
 
+// The browser's session stays open: closing it would undo the setting.
 export async function allowDownloads(page, folder) {
-  const session = await page.createCDPSession();
+  const session = await page.browser().target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-  await session.detach();
 }
 
 // Fingers on the canvas: `strokes` is one list of canvas-box positions per
