@@ -193,7 +193,7 @@ $(call say,Building in $(WEB_BUILD_DIR)/)
 $(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
 endef
 
-.PHONY: web run-web test-web bench-web
+.PHONY: web run-web test-web bench-web lighthouse
 
 web: PACKAGE_LISTS += $(PACKAGES)/web.txt
 web: build ## build the web page into dist/web/, the sample pair with it
@@ -244,3 +244,15 @@ bench-web: web ## time the program's frame in the browser and natively
 	$(call say,Timing on a private X server)
 	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+
+# Lighthouse exactly as locked in web/lighthouse/, on Debian's chromium.
+WEB_LIGHTHOUSE = web/lighthouse
+WEB_LIGHTHOUSE_MODULES = $(WEB_LIGHTHOUSE)/node_modules/.package-lock.json
+$(WEB_LIGHTHOUSE_MODULES): $(WEB_LIGHTHOUSE)/package-lock.json
+	$(call say,Installing lighthouse into $(WEB_LIGHTHOUSE)/node_modules/)
+	$(Q)cd $(WEB_LIGHTHOUSE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
+
+lighthouse: web ## score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
+	$(Q)$(MAKE) $(WEB_LIGHTHOUSE_MODULES)
+	$(call say,Scoring the page with Lighthouse in chromium (about 30 s))
+	$(Q)V=$(V) node $(WEB_LIGHTHOUSE)/score.mjs $(WEB_DIST)
