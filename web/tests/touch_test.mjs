@@ -121,4 +121,18 @@ describe('a 360-pixel phone', () => {
       await finish(page);
     });
   }
+
+  // Anywhere else on a phone, the first drag scrolls the page and the
+  // second zooms it.
+  it('neither scrolls nor zooms the page under one or two fingers on the canvas', async () => {
+    const page = await openPage(site, PAIR, {prepare: emulatePhone});
+    assert.equal(await settled(page), 'running');
+    await page.$eval('#canvas', (canvas) => canvas.scrollIntoView());
+    const scrolled = await page.evaluate(() => window.scrollY);
+    await touchStrokes(page, [line([150, 250], [0, -120], 8)]);
+    assert.deepEqual(await page.evaluate(() => [window.scrollY, window.visualViewport.scale]), [scrolled, 1]);
+    await touchStrokes(page, [line([100, 100], [-60, -60], 6), line([200, 200], [60, 60], 6)]);
+    assert.deepEqual(await page.evaluate(() => [window.scrollY, window.visualViewport.scale]), [scrolled, 1]);
+    await finish(page);
+  });
 });
