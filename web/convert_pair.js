@@ -13,7 +13,9 @@
 // The resampling is ImageMagick's: two passes of a separable filter in
 // 16-bit steps, down first unless the picture is taller than wide;
 // Lanczos (3 lobes) when shrinking, Mitchell when enlarging or for a
-// picture with a palette or transparency.
+// picture that ImageMagick reads with a palette or transparency. A
+// picture of more than 8 bits a channel is taken at the 8 bits the
+// browser decodes.
 (function () {
   'use strict';
 
@@ -113,18 +115,51 @@
     return resamplePass(tall, width, SIDE, SIDE, across(), filter);
   }
 
-  // Whether the file holds a palette or transparency, which makes the
-  // enlarging filter the one for shrinking too.
+  // Whether ImageMagick reads the file as a picture with a palette (GIF,
+  // a bitmap of 8 bits or fewer, a palette or grey PNG of 8 bits or fewer,
+  // a grey JPEG) or with transparency, which makes the enlarging filter
+  // the one for shrinking too.
   function paletteOrAlpha(bytes) {
     var text = String.fromCharCode.apply(null, bytes.subarray(0, 32));
     if (text.slice(0, 3) === 'GIF') return true;
     if (text.slice(0, 2) === 'BM' && bytes.length > 29) return (bytes[28] | bytes[29] << 8) <= 8;
     if (text.slice(1, 4) === 'PNG' && bytes.length > 25) {
+      var depth = bytes[24];
       var colourType = bytes[25];
-      if (colourType === 3 || colourType === 4 || colourType === 6) return true;
-      return String.fromCharCode.apply(null, bytes.subarray(0, Math.min(bytes.length, 4096))).indexOf('tRNS') >= 0;
+      if (colourType === 3 || colourType === 4 || colourType === 6 || (colourType === 0 && depth <= 8)) return true;
+      return hasPngChunk(bytes, 'tRNS');
+    }
+    if (bytes[0] === 0xFF && bytes[1] === 0xD8) return jpegComponents(bytes) === 1;
+    if (text.slice(0, 4) === 'RIFF' && text.slice(8, 12) === 'WEBP') {
+      var chunk = text.slice(12, 16);
+      if (chunk === 'VP8X') return (bytes[20] & 0x10) !== 0;
+      if (chunk === 'VP8L') return (bytes[24] & 0x10) !== 0;  // the alpha bit after width and height
     }
     return false;
+  }
+
+  function hasPngChunk(bytes, type) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    for (var at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) {
+      var name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+      if (name === type) return true;
+      if (name === 'IDAT' || name === 'IEND') return false;
+    }
+    return false;
+  }
+
+  // The colour components of a JPEG's frame, from its start-of-frame
+  // marker; 0 when there is none.
+  function jpegComponents(bytes) {
+    var at = 2;
+    while (at + 9 < bytes.length && bytes[at] === 0xFF) {
+      var marker = bytes[at + 1];
+      var length = bytes[at + 2] << 8 | bytes[at + 3];
+      var frame = marker >= 0xC0 && marker <= 0xCF && marker !== 0xC4 && marker !== 0xC8 && marker !== 0xCC;
+      if (frame) return bytes[at + 9];
+      at += 2 + length;
+    }
+    return 0;
   }
 
   // The file's pixels as the browser decodes them, untouched by colour

@@ -24,6 +24,9 @@ before(async () => {
   for (const [name, [width, height]] of Object.entries(pictures)) {
     writeFileSync(join(site.root, 'fixtures', name), encodePng(width, height, pattern));
   }
+  // A grey mask, which ImageMagick reads with a palette of greys.
+  writeFileSync(join(site.root, 'fixtures', 'heights.png'),
+                encodePng(400, 300, (x, y) => [pattern(x, y)[0]], {grey: true}));
   writeFileSync(join(site.root, 'fixtures', 'notes.txt'), 'not a picture\n');
   mkdirSync(join(site.root, 'fixtures', 'converted'));
 });
@@ -81,8 +84,8 @@ describe('converting a refused pair', () => {
      converted: ['photo.bmp', 'narrow.bmp']},
     {name: 'PNGs larger than 256 x 256, one wider and one taller', image: 'wide.png', mask: 'tall.png',
      converted: ['wide.bmp', 'tall.bmp']},
-    {name: 'a picture smaller than 256 x 256', image: 'small.png', mask: 'photo.png',
-     converted: ['small.bmp', 'photo.bmp']},
+    {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
+     converted: ['small.bmp', 'heights.bmp']},
   ];
   for (const {name, image, mask, converted} of cases) {
     it(`converts ${name} as ImageMagick does, runs the program on them and saves them`, async () => {

@@ -74,16 +74,17 @@ function chunk(type, body) {
   return out;
 }
 
-// An 8-bit RGB PNG of `width` x `height` whose pixel (x, y), top row
-// first, is colour(x, y) as [r, g, b].
-export function encodePng(width, height, colour) {
+// An 8-bit PNG of `width` x `height` whose pixel (x, y), top row first,
+// is colour(x, y): [r, g, b] for RGB, [grey] for a grey PNG.
+export function encodePng(width, height, colour, {grey = false} = {}) {
+  const channels = grey ? 1 : 3;
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const rows = Buffer.alloc((1 + width * 3) * height);
+  header.set([8, grey ? 0 : 2, 0, 0, 0], 8);
+  const rows = Buffer.alloc((1 + width * channels) * height);
   for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) rows.set(colour(x, y), y * (1 + width * 3) + 1 + x * 3);
+    for (let x = 0; x < width; x++) rows.set(colour(x, y), y * (1 + width * channels) + 1 + x * channels);
   }
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header),
                         chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
