@@ -28,6 +28,12 @@ before(async () => {
   writeFileSync(join(site.root, 'fixtures', 'heights.png'),
                 encodePng(400, 300, (x, y) => [pattern(x, y)[0]], {grey: true}));
   writeFileSync(join(site.root, 'fixtures', 'notes.txt'), 'not a picture\n');
+  // A grey JPEG and a GIF, written by ImageMagick from the wide PNG.
+  for (const [name, options] of [['grey.jpg', ['-type', 'Grayscale']], ['palette.gif', []]]) {
+    const made = spawnSync('convert', [join(site.root, 'fixtures', 'wide.png'), ...options,
+                                       join(site.root, 'fixtures', name)], {encoding: 'utf8'});
+    if (made.status !== 0) throw new Error(`convert: ${made.stderr}`);
+  }
   mkdirSync(join(site.root, 'fixtures', 'converted'));
 });
 after(async () => {
@@ -84,6 +90,7 @@ describe('converting a refused pair', () => {
      converted: ['photo.bmp', 'narrow.bmp']},
     {name: 'PNGs larger than 256 x 256, one wider and one taller', image: 'wide.png', mask: 'tall.png',
      converted: ['wide.bmp', 'tall.bmp']},
+    {name: 'a grey JPEG and a GIF', image: 'grey.jpg', mask: 'palette.gif', converted: ['grey.bmp', 'palette.bmp']},
     {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
      converted: ['small.bmp', 'heights.bmp']},
   ];
