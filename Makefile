@@ -254,5 +254,5 @@ $(WEB_LIGHTHOUSE_MODULES): $(WEB_LIGHTHOUSE)/package-lock.json
 
 lighthouse: web ## score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
 	$(Q)$(MAKE) $(WEB_LIGHTHOUSE_MODULES)
-	$(call say,Scoring the page with Lighthouse in chromium (about 30 s))
+	$(call say,Scoring the page with Lighthouse in chromium three times (about a minute))
 	$(Q)V=$(V) node $(WEB_LIGHTHOUSE)/score.mjs $(WEB_DIST)

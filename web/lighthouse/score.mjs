@@ -1,5 +1,6 @@
 // Scores the built page with Lighthouse in Debian's chromium, headless, as
-// a phone on a slow network sees it, and prints the four scores:
+// a phone on a slow network sees it, three times, and prints the four
+// scores (the median of the three, then each run's):
 //
 //   node web/lighthouse/score.mjs DIST
 //
@@ -12,6 +13,7 @@ import lighthouse from 'lighthouse';
 import {serveFolder} from '../serve.mjs';
 
 const FLOORS = {performance: 95, accessibility: 100, 'best-practices': 100, seo: 100};
+const RUNS = 3;
 
 const [folder] = process.argv.slice(2);
 if (!folder) {
@@ -29,14 +31,22 @@ try {
     chromeFlags: ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                   ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
   });
-  const result = await lighthouse(url, {port: chrome.port, output: 'json', logLevel: 'error',
-                                        onlyCategories: Object.keys(FLOORS)});
-  const {categories, audits} = result.lhr;
+  // Three runs, each score their median: performance moves from run to
+  // run with the machine's load.
+  const runs = [];
+  for (let run = 0; run < RUNS; run++) {
+    const result = await lighthouse(url, {port: chrome.port, output: 'json', logLevel: 'error',
+                                          onlyCategories: Object.keys(FLOORS)});
+    runs.push(result.lhr);
+  }
   for (const [id, floor] of Object.entries(FLOORS)) {
+    const ranked = runs.slice().sort((a, b) => a.categories[id].score - b.categories[id].score);
+    const {categories, audits} = ranked[Math.floor(ranked.length / 2)];
     const score = Math.round(categories[id].score * 100);
     const below = score < floor;
     failed ||= below;
-    console.log(`${categories[id].title.padEnd(16)} ${String(score).padStart(3)}${below ? `  below ${floor}` : ''}`);
+    const all = runs.map((lhr) => Math.round(lhr.categories[id].score * 100)).join(', ');
+    console.log(`${categories[id].title.padEnd(16)} ${String(score).padStart(3)}  (${all})${below ? `  below ${floor}` : ''}`);
     if (below || process.env.V === '1') {
       // What cost the points, so that a failure says what to mend.
       for (const ref of categories[id].auditRefs) {
