@@ -216,7 +216,7 @@ $(call say,Building in $(WEB_BUILD_DIR)/)
 $(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
 endef
 
-.PHONY: web run-web test-web bench-web
+.PHONY: web run-web test-web bench-web lighthouse
 
 # npm only where no npm command exists yet.
 WEB_NPM_LIST = $(if $(shell command -v npm),,$(PACKAGES)/web-npm.txt)
@@ -232,6 +232,11 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	$(Q)mkdir -p $(WEB_DIST)
 	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
+	$(Q)cp web/convert_pair.js web/manifest.webmanifest web/service_worker.js $(WEB_DIST)/
+	$(call compile,$(BUILD_DIR),--target make_icon)
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-512.png 512
+	$(Q)node web/stamp_worker.mjs $(WEB_DIST)
 	@echo "wrote $(WEB_DIST)/"
 
 run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
@@ -263,3 +268,15 @@ bench-web: web ## time the program's frame in the browser and natively
 	$(call say,Timing on a private X server)
 	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+
+# Lighthouse exactly as locked in web/lighthouse/, on Debian's chromium.
+WEB_LIGHTHOUSE = web/lighthouse
+WEB_LIGHTHOUSE_MODULES = $(WEB_LIGHTHOUSE)/node_modules/.package-lock.json
+$(WEB_LIGHTHOUSE_MODULES): $(WEB_LIGHTHOUSE)/package-lock.json
+	$(call say,Installing lighthouse into $(WEB_LIGHTHOUSE)/node_modules/)
+	$(Q)cd $(WEB_LIGHTHOUSE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
+
+lighthouse: web ## score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
+	$(Q)$(MAKE) $(WEB_LIGHTHOUSE_MODULES)
+	$(call say,Scoring the page with Lighthouse in chromium three times (about a minute))
+	$(Q)V=$(V) node $(WEB_LIGHTHOUSE)/score.mjs $(WEB_DIST)

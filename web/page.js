@@ -174,6 +174,7 @@
       var names = placePair(module, image, mask);
       viewer = module;
       module.callMain(names);
+      document.dispatchEvent(new CustomEvent('pairrun', {detail: {image: image, mask: mask, refused: ended, rerun: runPair}}));
       if (!ended) {
         setState('running', note);
         canvas.focus({preventScroll: true});
