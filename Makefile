@@ -237,5 +237,5 @@ bench-web: web ## time the program's frame in the browser and natively
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(call web_compile,--target frame_time)
 	$(call say,Timing on a private X server)
-	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
+	$(Q)tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)

@@ -9,6 +9,7 @@ set(ORVANE2_WEB_LIBRARIES
   ${PROJECT_SOURCE_DIR}/web/kept_corners.js
   ${PROJECT_SOURCE_DIR}/web/toolkit_mends.js
   ${PROJECT_SOURCE_DIR}/web/gl_finish.js
+  ${PROJECT_SOURCE_DIR}/web/webgl_missing.js
 )
 add_library(web_immediate_mode STATIC ${PROJECT_SOURCE_DIR}/web/immediate_mode.cpp)
 add_library(viewer_toolkit_web INTERFACE)
@@ -18,6 +19,8 @@ target_link_options(viewer_toolkit_web INTERFACE
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   -sMODULARIZE=1 -sEXPORT_NAME=createViewerModule
   -sEXPORTED_RUNTIME_METHODS=callMain,FS
+  # The program uses no WebGL extension: none is enabled at start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
 )
 foreach(library IN LISTS ORVANE2_WEB_LIBRARIES)
   target_link_options(viewer_toolkit_web INTERFACE "SHELL:--js-library ${library}")

@@ -25,6 +25,18 @@
   var viewer = null;     // the running program, until it ends
   var pending = {image: null, mask: null};
   var runs = 0;
+  // The program's code, fetched and compiled once, from the moment the page
+  // starts, while the rest of the page and the bitmaps arrive. A server that
+  // does not call it application/wasm gets it compiled from its bytes.
+  function compileViewer() {
+    return fetch('ORVANE2.wasm').then(function (response) {
+      if (!response.ok) throw new Error('ORVANE2.wasm: ' + response.status);
+      return response.arrayBuffer();
+    }).then(WebAssembly.compile);
+  }
+  var compiledViewer = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('ORVANE2.wasm')).catch(compileViewer) : compileViewer());
+  compiledViewer.catch(function () {});  // reported by the run that needs it
 
   function setState(state, note) {
     statusView.dataset.state = state;
@@ -107,10 +119,26 @@
     setState('loading');
     var note = image.foreign || mask.foreign ? 'foreign' : '';
     var ended = false;
+    var noWebGL = false;
     var canvas = freshCanvas();
     createViewerModule({
       canvas: canvas,
       noInitialRun: true,
+      instantiateWasm: function (imports, receiveInstance) {
+        compiledViewer.then(function (compiled) {
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            receiveInstance(instance, compiled);
+          });
+        }).catch(function (error) {
+          console.warn(error);
+          if (run === runs) setState('idle', 'unavailable');
+        });
+        return {};
+      },
+      // The browser could not make the program's WebGL context.
+      onNoWebGL: function () {
+        noWebGL = true;
+      },
       print: function (line) {
         consoleView.textContent += line + '\n';
       },
@@ -122,7 +150,7 @@
         if (run !== runs) return;
         viewer = null;
         document.title = pageTitle;
-        setState('ended', note);
+        setState(noWebGL ? 'idle' : 'ended', noWebGL ? 'noWebGL' : note);
       },
     }).then(function (module) {
       if (run !== runs) return;
@@ -155,16 +183,7 @@
     }
   }
 
-  function webGLMissing() {
-    var probe = document.createElement('canvas');
-    return !(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
-  }
-
   function start() {
-    if (webGLMissing()) {
-      setState('idle', 'noWebGL');
-      return;
-    }
     // The two inputs run the program whenever one changes and both hold a
     // file: a new picture for the same mask is one choice.
     function fromInputs() {

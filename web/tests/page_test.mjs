@@ -235,3 +235,23 @@ describe('the viewer on the canvas', () => {
     });
   }
 });
+
+describe('a browser without WebGL', () => {
+  let plain;
+  before(async () => {
+    plain = await startSite({browserArgs: ['--disable-3d-apis']});
+  });
+  after(async () => {
+    if (plain) await plain.stop();
+  });
+
+  it('shows the program\'s verdict, then says the viewer cannot open', async () => {
+    const page = await openPage(plain, pairPath('picture.bmp', 'flat.bmp'));
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('WebGL'),
+                               {timeout: 10000});
+    assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'idle');
+    assert.equal(await consoleText(page), expectedConsole('picture.bmp', 'flat.bmp'));
+    assert.equal(await page.title(), PAGE_TITLE);
+    await finish(page);
+  });
+});
