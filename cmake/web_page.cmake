@@ -9,7 +9,6 @@ set(ORVANE2_WEB_LIBRARIES
   ${PROJECT_SOURCE_DIR}/web/kept_corners.js
   ${PROJECT_SOURCE_DIR}/web/toolkit_mends.js
   ${PROJECT_SOURCE_DIR}/web/gl_finish.js
-  ${PROJECT_SOURCE_DIR}/web/webgl_missing.js
 )
 add_library(web_immediate_mode STATIC ${PROJECT_SOURCE_DIR}/web/immediate_mode.cpp)
 add_library(viewer_toolkit_web INTERFACE)

@@ -37,6 +37,12 @@
   var compiledViewer = (WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(fetch('ORVANE2.wasm')).catch(compileViewer) : compileViewer());
   compiledViewer.catch(function () {});  // reported by the run that needs it
+  // The WebGL attributes the program's window asks for (RGBA, double-
+  // buffered, a depth buffer, as the toolkit turns them into WebGL's): the
+  // first run draws in a context the page made early with them.
+  var VIEWER_CONTEXT = {antialias: false, alpha: false, depth: true, stencil: false};
+  var webGL = true;            // false once the browser could not make that context
+  var preparedCanvas = null;   // the next run's canvas, its context made
 
   function setState(state, note) {
     statusView.dataset.state = state;
@@ -113,14 +119,15 @@
 
   function runPair(image, mask) {
     endViewer();
+    if (!webGL) return;  // the page says so already
     var run = ++runs;
     consoleView.textContent = '';
     document.title = pageTitle;
     setState('loading');
     var note = image.foreign || mask.foreign ? 'foreign' : '';
     var ended = false;
-    var noWebGL = false;
-    var canvas = freshCanvas();
+    var canvas = preparedCanvas || freshCanvas();
+    preparedCanvas = null;
     createViewerModule({
       canvas: canvas,
       noInitialRun: true,
@@ -135,10 +142,6 @@
         });
         return {};
       },
-      // The browser could not make the program's WebGL context.
-      onNoWebGL: function () {
-        noWebGL = true;
-      },
       print: function (line) {
         consoleView.textContent += line + '\n';
       },
@@ -150,7 +153,7 @@
         if (run !== runs) return;
         viewer = null;
         document.title = pageTitle;
-        setState(noWebGL ? 'idle' : 'ended', noWebGL ? 'noWebGL' : note);
+        setState('ended', note);
       },
     }).then(function (module) {
       if (run !== runs) return;
@@ -180,6 +183,19 @@
       Promise.all(pair).then(function (files) {
         runPair(files[0], files[1]);
       });
+    }
+  }
+
+  // The first canvas's WebGL context, made while the bitmaps and the
+  // program's code arrive (the browser's first context is slow to make):
+  // it tells whether there is WebGL at all.
+  function prepareFirstCanvas() {
+    var canvas = document.getElementById('canvas');
+    if (canvas.getContext('webgl', VIEWER_CONTEXT)) {
+      preparedCanvas = canvas;
+    } else {
+      webGL = false;
+      setState('idle', 'noWebGL');
     }
   }
 
@@ -223,12 +239,19 @@
       }
     });
 
-    var query = new URLSearchParams(location.search);
-    if (query.has('image') && query.has('mask')) {
-      choose('image', readSiteFile(query.get('image')));
-      choose('mask', readSiteFile(query.get('mask')));
+    if (queryPair) {
+      choose('image', queryPair.image);
+      choose('mask', queryPair.mask);
     }
   }
+
+  // Before the page is first shown, which would make the browser's first
+  // WebGL context slower still: the pair named in the address is asked for,
+  // then the first canvas's context is made while it arrives.
+  var query = new URLSearchParams(location.search);
+  var queryPair = query.has('image') && query.has('mask')
+    ? {image: readSiteFile(query.get('image')), mask: readSiteFile(query.get('mask'))} : null;
+  prepareFirstCanvas();
 
   // The program's script comes after this one.
   window.addEventListener('DOMContentLoaded', start);

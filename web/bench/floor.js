@@ -113,7 +113,8 @@
     return shader;
   }
 
-  function start(picture, mask) {
+  // The context and its program are made while the bitmaps arrive.
+  function prepare() {
     var canvas = document.getElementById('canvas');
     var gl = canvas.getContext('webgl', {depth: true, stencil: false, antialias: false, alpha: false});
     var program = gl.createProgram();
@@ -123,7 +124,13 @@
     gl.bindAttribLocation(program, 1, 'a_color');
     gl.linkProgram(program);
     gl.useProgram(program);
+    return {canvas: canvas, gl: gl, program: program};
+  }
 
+  function start(prepared, picture, mask) {
+    var canvas = prepared.canvas;
+    var gl = prepared.gl;
+    var program = prepared.program;
     var grid = gridBuffers(picture, mask);
     gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
     gl.bufferData(gl.ARRAY_BUFFER, grid.positions, gl.STATIC_DRAW);
@@ -173,9 +180,11 @@
     });
   }
 
-  Promise.all(['island.bmp', 'island_mask.bmp'].map(function (name) {
+  var files = Promise.all(['island.bmp', 'island_mask.bmp'].map(function (name) {
     return fetch(name).then(function (response) { return response.arrayBuffer(); });
-  })).then(function (files) {
-    start(new Uint8Array(files[0]), new Uint8Array(files[1]));
+  }));
+  var prepared = prepare();
+  files.then(function (bytes) {
+    start(prepared, new Uint8Array(bytes[0]), new Uint8Array(bytes[1]));
   });
 })();
