@@ -15,9 +15,12 @@
 
 namespace {
 
-// One draw takes at most 65,536 corners: the emulation's quad indices are
-// 16-bit.
-constexpr int kMaxKeptCorners = 65536;
+// Corners of one draw: 2,048 quads, 32 draws a frame. Larger draws (up to
+// the 65,536 corners of the emulation's 16-bit quad indices) leave the GPU
+// process less to draw while the next is gathered; smaller ones reuse the
+// emulation's vertex buffers within a frame, which stalls (measured in
+// docs/performance.md).
+constexpr int kMaxKeptCorners = 8192;
 constexpr int kCornersPerQuad = 4;
 
 struct KeptCorner {

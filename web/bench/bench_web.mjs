@@ -30,7 +30,7 @@ import {serveFolder} from '../serve.mjs';
 const require = createRequire(join(fileURLToPath(import.meta.url), '../../tests/package.json'));
 const puppeteer = require('puppeteer-core');
 
-const ROUNDS = 5;
+const ROUNDS = 7;
 const FIRST_FRAME_TRIANGLES = 255 * 255 * 2;
 const [webDist, webBuild, nativeTimer, island, mask] = process.argv.slice(2);
 if (!mask) {
