@@ -1,8 +1,8 @@
 // The web build's immediate mode: glBegin, glColor3f, glVertex3f and glEnd
 // run here, inside the WebAssembly module, instead of as one call into
 // JavaScript each. The corners go into the static array below, laid out as
-// the GL emulation lays out its own (a colour's four bytes, then x, y, z,
-// w), and consecutive quads are kept until the array is full or something
+// the GL emulation lays out its own (a colour's four bytes, then x, y and
+// z; the emulation's w of 1 is WebGL's own default for a missing w), and consecutive quads are kept until the array is full or something
 // else is called: then one call into JavaScript (drawKeptCorners, in
 // web/kept_corners.js) draws them all through the emulation, with the same
 // shader, the same triangles in the same order and so the same pixels.
@@ -25,9 +25,9 @@ constexpr int kCornersPerQuad = 4;
 
 struct KeptCorner {
     unsigned char red, green, blue, alpha;
-    float x, y, z, w;
+    float x, y, z;
 };
-static_assert(sizeof(KeptCorner) == 20, "the emulation's layout: four bytes, four floats");
+static_assert(sizeof(KeptCorner) == 16, "the emulation's layout: four bytes, three floats");
 
 KeptCorner keptCorners[kMaxKeptCorners];
 int keptCount = 0;        // corners in keptCorners, those of the open glBegin included
@@ -114,7 +114,6 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     corner.x = x;
     corner.y = y;
     corner.z = z;
-    corner.w = 1.0f;
 }
 
 void glEnd()

@@ -27,12 +27,13 @@ mergeInto(LibraryManager.library, {
     return 'if (typeof ' + f + " == 'function') " + f + ' = keptCorners.drawingFirst(' + f + ');';
   }).join('\n'),
 
-  // As the emulation's glBegin(mode), a glColor4ub and a glVertex4f per
-  // corner, then glEnd() do, with the corners already in place.
+  // As the emulation's glBegin(mode), a glColor4ub and a glVertex3f per
+  // corner, then glEnd() do, with the corners already in place (their w is
+  // left to WebGL's default, the 1 that glVertex3f writes).
   // The emulation's set-up before its state, as its own glBegin asks.
   drawKeptCorners__deps: ['$GLImmediateSetup', '$keptCorners'],
   drawKeptCorners: function(mode, corners, count) {
-    var FLOATS_PER_CORNER = 5;  // four colour bytes, x, y, z, w
+    var FLOATS_PER_CORNER = 4;  // four colour bytes, x, y, z
     var immediate = GLImmediate;
     immediate.enabledClientAttributes_preBegin = immediate.enabledClientAttributes;
     immediate.enabledClientAttributes = [];
@@ -44,7 +45,7 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < immediate.NUM_ATTRIBUTES; i++) components[i] = 0;
     immediate.rendererComponentPointer = 0;
     immediate.addRendererComponent(immediate.COLOR, 4, GLctx.UNSIGNED_BYTE);
-    immediate.addRendererComponent(immediate.VERTEX, 4, GLctx.FLOAT);
+    immediate.addRendererComponent(immediate.VERTEX, 3, GLctx.FLOAT);
     components[immediate.COLOR] = components[immediate.VERTEX] = count;
     immediate.vertexCounter = count * FLOATS_PER_CORNER;
     immediate.vertexData = HEAPF32.subarray(corners >> 2, (corners >> 2) + count * FLOATS_PER_CORNER);
