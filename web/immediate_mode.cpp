@@ -1,9 +1,10 @@
 // The web build's immediate mode: glBegin, glColor3f, glVertex3f and glEnd
 // run here, inside the WebAssembly module, instead of as one call into
 // JavaScript each. The corners go into the static array below, laid out as
-// the GL emulation lays out its own (a colour's four bytes, then x, y and
-// z; the emulation's w of 1 is WebGL's own default for a missing w), and consecutive quads are kept until the array is full or something
-// else is called: then one call into JavaScript (drawKeptCorners, in
+// the GL emulation lays out its own (a colour's four bytes, then x, y and z;
+// the emulation's w of 1 is WebGL's default for a missing w), and
+// consecutive quads are kept until the array is full or something else is
+// called: then one call into JavaScript (drawKeptCorners, in
 // web/kept_corners.js) draws them all through the emulation, with the same
 // shader, the same triangles in the same order and so the same pixels.
 //

@@ -7,7 +7,9 @@
 //
 // The other GL, GLU and toolkit calls the program makes draw what is kept
 // first, so each sees and changes the state as it would have without the
-// keeping. These are the names the program and its frame timer call.
+// keeping. These are the names the program and its frame timer call; a GL
+// or GLU call, or a toolkit call that ends a frame, added to either must be
+// added here.
 var keptCornersDrawFirst = ['glClear', 'glViewport', 'glMatrixMode', 'glLoadIdentity', 'glTranslatef',
                             'glRotatef', 'glEnable', 'glPolygonMode', 'gluPerspective', 'glFinish',
                             'glutSwapBuffers'];
