@@ -230,7 +230,7 @@ test-web: web ## test the web page in chromium, headless
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
-bench-web: web ## time the page against a plain WebGL page on SwiftShader and llvmpipe, and its frame against native
+bench-web: web ## time the page against a plain WebGL page, and its frame against native
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
 	$(call configure,ORVANE2_BUILD_BENCH)
