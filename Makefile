@@ -259,14 +259,14 @@ test-web: web ## test the web page in chromium, headless
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
-bench-web: web ## time the program's frame in the browser and natively
+bench-web: web ## time the page against a plain WebGL page, and its frame against native
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(call web_compile,--target frame_time)
 	$(call say,Timing on a private X server)
-	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
+	$(Q)tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # Lighthouse exactly as locked in web/lighthouse/, on Debian's chromium.

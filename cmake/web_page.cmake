@@ -2,18 +2,25 @@
 # its GLUT and GL libraries. A program of it is linked for the web page: the
 # page loads it as a module factory, writes the two bitmaps into its file
 # system and calls main itself; q and a refusal end the runtime cleanly.
+#
+# The program's immediate mode runs inside the module (web_immediate_mode);
+# the GL emulation draws what it keeps.
 set(ORVANE2_WEB_LIBRARIES
-  ${PROJECT_SOURCE_DIR}/web/gl_quad_batches.js
+  ${PROJECT_SOURCE_DIR}/web/kept_corners.js
   ${PROJECT_SOURCE_DIR}/web/toolkit_mends.js
   ${PROJECT_SOURCE_DIR}/web/touch_input.js
   ${PROJECT_SOURCE_DIR}/web/gl_finish.js
 )
+add_library(web_immediate_mode STATIC ${PROJECT_SOURCE_DIR}/web/immediate_mode.cpp)
 add_library(viewer_toolkit_web INTERFACE)
+target_link_libraries(viewer_toolkit_web INTERFACE web_immediate_mode)
 target_link_options(viewer_toolkit_web INTERFACE
   -sLEGACY_GL_EMULATION=1 -lglut -lGL
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   -sMODULARIZE=1 -sEXPORT_NAME=createViewerModule
   -sEXPORTED_RUNTIME_METHODS=callMain,FS
+  # The program uses no WebGL extension: none is enabled at start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
 )
 foreach(library IN LISTS ORVANE2_WEB_LIBRARIES)
   target_link_options(viewer_toolkit_web INTERFACE "SHELL:--js-library ${library}")

@@ -30,6 +30,24 @@
   var pending = {image: null, mask: null};
   var choices = 0;       // pairs completed, the last one to run
   var runs = 0;
+  // The program's code, fetched and compiled once, from the moment the page
+  // starts, while the rest of the page and the bitmaps arrive. A server that
+  // does not call it application/wasm gets it compiled from its bytes.
+  function compileViewer() {
+    return fetch('ORVANE2.wasm').then(function (response) {
+      if (!response.ok) throw new Error('ORVANE2.wasm: ' + response.status);
+      return response.arrayBuffer();
+    }).then(WebAssembly.compile);
+  }
+  var compiledViewer = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('ORVANE2.wasm')).catch(compileViewer) : compileViewer());
+  compiledViewer.catch(function () {});  // reported by the run that needs it
+  // The WebGL attributes the program's window asks for (RGBA, double-
+  // buffered, a depth buffer, as the toolkit turns them into WebGL's): the
+  // first run draws in a context the page made early with them.
+  var VIEWER_CONTEXT = {antialias: false, alpha: false, depth: true, stencil: false};
+  var webGL = true;            // false once the browser could not make that context
+  var preparedCanvas = null;   // the next run's canvas, its context made
 
   function setState(state, note) {
     statusView.dataset.state = state;
@@ -144,16 +162,29 @@
 
   function runPair(image, mask) {
     endViewer();
+    if (!webGL) return;  // the page says so already
     var run = ++runs;
     consoleView.textContent = '';
     document.title = pageTitle;
     setState('loading');
     var note = image.foreign || mask.foreign ? 'foreign' : '';
     var ended = false;
-    var canvas = freshCanvas();
+    var canvas = preparedCanvas || freshCanvas();
+    preparedCanvas = null;
     createViewerModule({
       canvas: canvas,
       noInitialRun: true,
+      instantiateWasm: function (imports, receiveInstance) {
+        compiledViewer.then(function (compiled) {
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            receiveInstance(instance, compiled);
+          });
+        }).catch(function (error) {
+          console.warn(error);
+          if (run === runs) setState('idle', 'unavailable');
+        });
+        return {};
+      },
       print: function (line) {
         consoleView.textContent += line + '\n';
       },
@@ -198,16 +229,20 @@
     }
   }
 
-  function webGLMissing() {
-    var probe = document.createElement('canvas');
-    return !(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
+  // The first canvas's WebGL context, made while the bitmaps and the
+  // program's code arrive (the browser's first context is slow to make):
+  // it tells whether there is WebGL at all.
+  function prepareFirstCanvas() {
+    var canvas = document.getElementById('canvas');
+    if (canvas.getContext('webgl', VIEWER_CONTEXT)) {
+      preparedCanvas = canvas;
+    } else {
+      webGL = false;
+      setState('idle', 'noWebGL');
+    }
   }
 
   function start() {
-    if (webGLMissing()) {
-      setState('idle', 'noWebGL');
-      return;
-    }
     // The two inputs run the program whenever one changes and both hold a
     // file: a new picture for the same mask is one choice.
     function fromInputs() {
@@ -253,12 +288,19 @@
       }
     });
 
-    var query = new URLSearchParams(location.search);
-    if (query.has('image') && query.has('mask')) {
-      choose('image', readSiteFile(query.get('image')));
-      choose('mask', readSiteFile(query.get('mask')));
+    if (queryPair) {
+      choose('image', queryPair.image);
+      choose('mask', queryPair.mask);
     }
   }
+
+  // Before the page is first shown, which would make the browser's first
+  // WebGL context slower still: the pair named in the address is asked for,
+  // then the first canvas's context is made while it arrives.
+  var query = new URLSearchParams(location.search);
+  var queryPair = query.has('image') && query.has('mask')
+    ? {image: readSiteFile(query.get('image')), mask: readSiteFile(query.get('mask'))} : null;
+  prepareFirstCanvas();
 
   // The program's script comes after this one.
   window.addEventListener('DOMContentLoaded', start);

@@ -21,7 +21,8 @@ const dist = process.env.ORVANE2_WEB_DIST;
 const helper = process.env.ORVANE2_WEB_HELPER;
 if (!dist || !helper) throw new Error('ORVANE2_WEB_DIST and ORVANE2_WEB_HELPER must be set (make test-web sets them)');
 
-export async function startSite() {
+// `browserArgs` are further chromium switches, such as one that takes WebGL away.
+export async function startSite({browserArgs = []} = {}) {
   const root = mkdtempSync(join(tmpdir(), 'orvane2-web-'));
   cpSync(dist, root, {recursive: true});
   mkdirSync(join(root, 'fixtures'));
@@ -36,7 +37,7 @@ export async function startSite() {
       executablePath: '/usr/bin/chromium',
       headless: true,
       args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+             ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...browserArgs],
     });
   } catch (error) {
     server.close();

@@ -386,3 +386,27 @@ describe('the viewer on the canvas', () => {
     });
   }
 });
+
+describe('a browser without WebGL', () => {
+  let plain;
+  before(async () => {
+    plain = await startSite({browserArgs: ['--disable-3d-apis']});
+  });
+  after(async () => {
+    if (plain) await plain.stop();
+  });
+
+  it('says at once that the viewer cannot open, and runs no pair', async () => {
+    const page = await openPage(plain);
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('WebGL'),
+                               {timeout: 10000});
+    await (await page.$('#image')).uploadFile(`${plain.root}/fixtures/picture.bmp`);
+    await (await page.$('#mask')).uploadFile(`${plain.root}/fixtures/flat.bmp`);
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'idle');
+    assert.match(await page.$eval('#status', (status) => status.textContent), /n'offre pas WebGL/);
+    assert.equal(await consoleText(page), '');
+    assert.equal(await page.title(), PAGE_TITLE);
+    await finish(page);
+  });
+});
