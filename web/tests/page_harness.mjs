@@ -1,18 +1,36 @@
-// Opens the built page in Debian's chromium, headless with WebGL on
-// SwiftShader, from a static server on 127.0.0.1 that also serves the
-// fixture pairs under fixtures/. The page is driven with trusted input
-// events and its canvas judged pixel by pixel by the native camera model.
+// Opens the built page in one browser engine (chromium, firefox or webkit,
+// see engines.mjs; ORVANE2_WEB_ENGINE picks it) from a static server on
+// 127.0.0.1 that also serves the fixture pairs under fixtures/. The page is
+// driven with trusted input events and its canvas judged pixel by pixel by
+// the native camera model. One test file runs unchanged in every engine:
+// pages answer the puppeteer Page methods evaluate, $eval, $, click, focus,
+// mouse, title, close, waitForFunction, and element handles uploadFile,
+// click and boundingBox.
+//
+// A test that needs what not every engine has is marked with needs(), and
+// an engine without it skips the test, naming the test and the reason:
+//
+//   it('turns the relief under two fingers', needs('cdp', 'touch'), async () => { ... });
+//
+//   'cdp'      a DevTools session, page.createCDPSession(): touch through
+//              Input.dispatchTouchEvent, offline mode, the heap, downloads,
+//              real drops of files (chromium only);
+//   'touch'    touch events in the page (not desktop Firefox or WebKitGTK);
+//   'layouts'  keys of other keyboard layouts, KEYS rows with a `layout`
+//              (chromium only: WebDriver sends a key by its character).
 //
 // ORVANE2_WEB_DIST names the built page (dist/web), ORVANE2_WEB_HELPER the
 // native web_page_helper.
 import {spawnSync} from 'node:child_process';
-import {cpSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 
 import {serveFolder} from '../serve.mjs';
-import {decodePng} from './png.mjs';
+import {ENGINE, NEEDS_PROBE, launchBrowser, missingFacilities, screenshotRgb, sendKey} from './engines.mjs';
+
+export {ENGINE};
 
 export const CANVAS_SIZE = 500;
 const VIEW_TIMEOUT_MS = 8000;
@@ -21,9 +39,31 @@ const dist = process.env.ORVANE2_WEB_DIST;
 const helper = process.env.ORVANE2_WEB_HELPER;
 if (!dist || !helper) throw new Error('ORVANE2_WEB_DIST and ORVANE2_WEB_HELPER must be set (make test-web sets them)');
 
+// The options of a test that needs `facilities`: a skip, with the reason,
+// in an engine that lacks one.
+export function needs(...facilities) {
+  const missing = missingFacilities(facilities);
+  return missing ? {skip: missing} : {};
+}
+
+const PROBE = 'problem_probe.js';
+
+// Without page events, the page's problems are recorded by a probe that
+// runs before any of the page's own scripts.
+function addProbe(root) {
+  const page = join(root, 'index.html');
+  const html = readFileSync(page, 'utf8');
+  const head = html.match(/<head[^>]*>/i);
+  if (!head) throw new Error('index.html has no <head> for the problem probe');
+  const at = head.index + head[0].length;
+  writeFileSync(page, html.slice(0, at) + `<script src="${PROBE}"></script>` + html.slice(at));
+  cpSync(join(dirname(fileURLToPath(import.meta.url)), PROBE), join(root, PROBE));
+}
+
 export async function startSite() {
   const root = mkdtempSync(join(tmpdir(), 'orvane2-web-'));
   cpSync(dist, root, {recursive: true});
+  if (NEEDS_PROBE) addProbe(root);
   mkdirSync(join(root, 'fixtures'));
   const made = spawnSync(helper, ['fixtures', join(root, 'fixtures')], {encoding: 'utf8'});
   if (made.status !== 0) throw new Error('fixtures: ' + made.stdout + made.stderr);
@@ -32,12 +72,7 @@ export async function startSite() {
   // would then wait for it forever instead of reporting the failure.
   let browser;
   try {
-    browser = await puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
-    });
+    browser = await launchBrowser();
   } catch (error) {
     server.close();
     rmSync(root, {recursive: true, force: true});
@@ -61,17 +96,19 @@ export async function startSite() {
 export async function openPage(site, path = '') {
   const page = await site.browser.newPage();
   await page.setViewport({width: 1000, height: 1400});
-  const problems = [];
-  const origin = new URL(site.url).origin;
-  page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push('console error: ' + message.text());
-  });
-  page.on('request', (request) => {
-    const url = new URL(request.url());
-    if (url.protocol !== 'data:' && url.origin !== origin) problems.push('request to ' + request.url());
-  });
-  page.problems = problems;
+  if (!NEEDS_PROBE) {
+    const problems = [];
+    const origin = new URL(site.url).origin;
+    page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push('console error: ' + message.text());
+    });
+    page.on('request', (request) => {
+      const url = new URL(request.url());
+      if (url.protocol !== 'data:' && url.origin !== origin) problems.push('request to ' + request.url());
+    });
+    page.problems = problems;
+  }
   await page.goto(site.url + path);
   return page;
 }
@@ -95,13 +132,7 @@ async function canvasBox(page) {
 // What the canvas shows on screen, as RGB bytes.
 export async function grabCanvas(page) {
   const {x, y} = await canvasBox(page);
-  const png = await page.screenshot({
-    clip: {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE}, captureBeyondViewport: false, type: 'png'});
-  const frame = decodePng(Buffer.from(png));
-  if (frame.width !== CANVAS_SIZE || frame.height !== CANVAS_SIZE) {
-    throw new Error(`screenshot is ${frame.width} x ${frame.height}`);
-  }
-  return frame.rgb;
+  return screenshotRgb(page, {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE});
 }
 
 export function judge(rgb, view, terrace) {
@@ -136,19 +167,18 @@ export async function drag(page, button, fromX, fromY, dx, dy, steps) {
 }
 
 // A key press as a keyboard sends it: `key` is the character typed, `code`
-// the physical key and `keyCode` its old code, which differ by layout.
-export async function pressKey(page, {key, code, keyCode, shift = false}) {
-  const session = await page.createCDPSession();
-  const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: shift ? 8 : 0};
-  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', text: key, unmodifiedText: key, ...common});
-  await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
-  await session.detach();
+// the physical key and `keyCode` its old code, which differ by layout. A
+// row with a `layout` is another layout's key where a US keyboard has
+// another character; only a test marked needs('layouts') may press it.
+export async function pressKey(page, row) {
+  await sendKey(page, row);
 }
 
 // Keys of a US keyboard, and of others where the key typing a character
 // is elsewhere (old key codes as Windows reports them): on a French AZERTY
 // keyboard '-' is on the 6 key and 'q' where a US keyboard has 'a'; on a
-// German one '+' has a key of its own, without shift.
+// German one '+' has a key of its own, without shift. AZERTY's '+' is
+// where a US keyboard has it.
 export const KEYS = {
   plus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
   minus: {key: '-', code: 'Minus', keyCode: 189},
@@ -157,8 +187,8 @@ export const KEYS = {
   keypadPlus: {key: '+', code: 'NumpadAdd', keyCode: 107},
   keypadMinus: {key: '-', code: 'NumpadSubtract', keyCode: 109},
   azertyPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
-  germanPlus: {key: '+', code: 'BracketRight', keyCode: 187},
-  azertyMinus: {key: '-', code: 'Digit6', keyCode: 54},
-  azertyQ: {key: 'q', code: 'KeyA', keyCode: 65},
-  azertyA: {key: 'a', code: 'KeyQ', keyCode: 81},
+  germanPlus: {key: '+', code: 'BracketRight', keyCode: 187, layout: 'German'},
+  azertyMinus: {key: '-', code: 'Digit6', keyCode: 54, layout: 'AZERTY'},
+  azertyQ: {key: 'q', code: 'KeyA', keyCode: 65, layout: 'AZERTY'},
+  azertyA: {key: 'a', code: 'KeyQ', keyCode: 81, layout: 'AZERTY'},
 };

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, it} from 'node:test';
 
-import {KEYS, consoleText, drag, grabCanvas, openPage, pressKey, settled, startSite, viewDisagreements}
+import {KEYS, consoleText, drag, grabCanvas, needs, openPage, pressKey, settled, startSite, viewDisagreements}
   from './page_harness.mjs';
 
 // The window's title, kept here as the window tests keep theirs.
@@ -193,7 +193,15 @@ describe('the viewer on the canvas', () => {
     await finish(page);
   });
 
-  it('reads keys by the character they type, on any layout and on the keypad', async () => {
+  it('reads + and - on the keypad', async () => {
+    const page = await openViewer('terrace.bmp');
+    for (let i = 0; i < 3; i++) await pressKey(page, KEYS.keypadPlus);
+    await pressKey(page, KEYS.keypadMinus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 1}, TERRACE), '');
+    await finish(page);
+  });
+
+  it('reads keys by the character they type, on any layout', needs('layouts'), async () => {
     const page = await openViewer('terrace.bmp');
     for (const key of [KEYS.azertyPlus, KEYS.germanPlus, KEYS.keypadPlus]) {
       for (let i = 0; i < 3; i++) await pressKey(page, key);
