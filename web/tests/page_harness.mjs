@@ -135,6 +135,11 @@ export async function grabCanvas(page) {
   return screenshotRgb(page, {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE});
 }
 
+// One camera model and one tolerance for every engine, the window tests'
+// (one colour level, pixels at a cell's edge unjudged): measured on five
+// views, Firefox's and WebKit's frames (Mesa's llvmpipe) are byte for byte
+// the same, and chromium's (SwiftShader) differ from them by one level on
+// under 1 % of pixels and wholly on at most 19 pixels of the relief's outline.
 export function judge(rgb, view, terrace) {
   const v = {rotX: 0, rotY: 0, transZ: -5, reliefFactor: 0, ...view};
   const t = {first: 0, last: -1, height: 0, ...terrace};

@@ -90,6 +90,13 @@ function scriptFor(fn, prefix = '') {
   return `${prefix}return (${fn.toString()}).apply(null, arguments);`;
 }
 
+// A served page without the probe would report no problem at all, and so
+// pass every check of them: its absence is a problem of its own.
+const TAKE_PROBLEMS = `if (window.takeProblems) return window.takeProblems();
+  if (!/^https?:$/.test(location.protocol) || window.probeMissed) return [];
+  window.probeMissed = true;
+  return ['no problem probe in ' + location.href];`;
+
 function makeElement(page, id) {
   const reference = {[ELEMENT]: id};
   return {
@@ -181,8 +188,7 @@ async function makePage(browser, handle) {
     async run(method, path, body) {
       await browser.switchTo(handle);
       const value = await browser.run(method, path, body);
-      page.problems.push(...await browser.run('POST', '/execute/sync', {
-        script: 'return window.takeProblems ? window.takeProblems() : [];', args: []}));
+      page.problems.push(...await browser.run('POST', '/execute/sync', {script: TAKE_PROBLEMS, args: []}));
       return value;
     },
     async goto(url) {
