@@ -83,18 +83,21 @@ export async function screenshotRgb(page, clip) {
 // it, character, physical key and old key code apart. WebDriver and its
 // BiDi send a character, and the engine makes up the rest as a US keyboard
 // would; keys of the keypad have codes of their own there.
-export async function sendKey(page, {key, code, keyCode, shift = false, layout}) {
+// With Ctrl held a key types nothing.
+export async function sendKey(page, {key, code, keyCode, shift = false, ctrl = false, layout}) {
   if (ENGINE === 'chromium') {
     const session = await page.createCDPSession();
-    const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: shift ? 8 : 0};
-    await session.send('Input.dispatchKeyEvent', {type: 'keyDown', text: key, unmodifiedText: key, ...common});
+    const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: (shift ? 8 : 0) | (ctrl ? 2 : 0)};
+    const typed = ctrl ? {} : {text: key, unmodifiedText: key};
+    await session.send('Input.dispatchKeyEvent', {type: 'keyDown', ...typed, ...common});
     await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
     await session.detach();
     return;
   }
   if (layout) throw new Error(`${ENGINE} cannot send '${key}' from the ${code} key of a ${layout} keyboard: ` +
                               'mark the test needs(\'layouts\')');
-  if (shift) await page.keyboard.down('Shift');
+  const held = [...(ctrl ? ['Control'] : []), ...(shift ? ['Shift'] : [])];
+  for (const modifier of held) await page.keyboard.down(modifier);
   await page.keyboard.press(code.startsWith('Numpad') ? code : key);
-  if (shift) await page.keyboard.up('Shift');
+  for (const modifier of held.reverse()) await page.keyboard.up(modifier);
 }

@@ -175,6 +175,7 @@ export async function drag(page, button, fromX, fromY, dx, dy, steps) {
 // the physical key and `keyCode` its old code, which differ by layout. A
 // row with a `layout` is another layout's key where a US keyboard has
 // another character; only a test marked needs('layouts') may press it.
+// With `ctrl` held a key types nothing.
 export async function pressKey(page, row) {
   await sendKey(page, row);
 }

@@ -1,14 +1,15 @@
-// Runs the page's tests (every *_test.mjs here) once in each engine named,
-// all engines at once, each in a process of its own and, where the engine
+// Runs the page's tests (every *_test.mjs here that opens the page through
+// page_harness.mjs) once in each engine named, all engines at once, each in a process of its own and, where the engine
 // needs a display, under a private X server of its own. Prints each
 // engine's lines as the engine finishes, then one count per engine, in the
-// order given; fails when any engine had a failure or ran no test.
+// order given; fails when any engine had a failure or ran no test. Tests
+// that open no page (the server's) run once, with chromium's.
 //
 //   node run_engines.mjs [chromium] [firefox] [webkit]
 //
 // ORVANE2_WEB_DIST and ORVANE2_WEB_HELPER are handed on (see page_harness.mjs).
 import {spawn} from 'node:child_process';
-import {readdirSync} from 'node:fs';
+import {readFileSync, readdirSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -26,6 +27,7 @@ if (unknown.length) {
   process.exit(2);
 }
 const files = readdirSync(here).filter((name) => name.endsWith('_test.mjs')).sort();
+const pageFiles = files.filter((name) => /from '\.\/page_harness\.mjs'/.test(readFileSync(join(here, name), 'utf8')));
 
 // Each engine runs in a process group of its own, so that its browser and
 // X server can be ended with it; an interrupted run ends them all.
@@ -38,7 +40,8 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
 }
 
 function run(engine) {
-  const test = [process.execPath, '--test', '--test-concurrency=1', '--test-reporter=./engine_reporter.mjs', ...files];
+  const test = [process.execPath, '--test', '--test-concurrency=1', '--test-reporter=./engine_reporter.mjs',
+                ...(engine === 'chromium' ? files : pageFiles)];
   const [command, ...args] = ENGINES[engine].display ? [withXvfb, ...test] : test;
   const child = spawn(command, args, {
     cwd: here,

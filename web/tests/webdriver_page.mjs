@@ -19,7 +19,6 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const DRIVER_START_MS = 10000;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';  // W3C's key for an element reference
 const BUTTONS = {left: 0, middle: 1, right: 2};
-const SHIFT = '\uE008';
 
 function freePort() {
   return new Promise((done, fail) => {
@@ -159,8 +158,9 @@ function makeMouse(page) {
 
 // Key values as WebDriver sends them: a character, or one of its codes for
 // keys that type none (puppeteer's names for those keys).
-const KEY_VALUES = {Shift: SHIFT, NumpadAdd: '\uE025', NumpadSubtract: '\uE027', Enter: '\uE007', Tab: '\uE004',
-                    Escape: '\uE00C', Backspace: '\uE003'};
+const KEY_VALUES = {Shift: '\uE008', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D', Enter: '\uE007',
+                    Tab: '\uE004', Escape: '\uE00C', Backspace: '\uE003', NumpadAdd: '\uE025',
+                    NumpadSubtract: '\uE027'};
 
 function makeKeyboard(page) {
   const keys = (actions) => page.run('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions}]});
