@@ -1,9 +1,10 @@
 // Runs the page's tests (every *_test.mjs here that opens the page through
-// page_harness.mjs) once in each engine named, all engines at once, each in a process of its own and, where the engine
-// needs a display, under a private X server of its own. Prints each
-// engine's lines as the engine finishes, then one count per engine, in the
-// order given; fails when any engine had a failure or ran no test. Tests
-// that open no page (the server's) run once, with chromium's.
+// page_harness.mjs) once in each engine named, all engines at once, each in
+// a process of its own and, where the engine needs a display, under a
+// private X server of its own. Prints each engine's lines as the engine
+// finishes, then one count per engine, in the order given; fails when any
+// engine had a failure or ran no test. Tests that open no page (the
+// server's) run once, with chromium's.
 //
 //   node run_engines.mjs [chromium] [firefox] [webkit]
 //
@@ -30,12 +31,31 @@ const files = readdirSync(here).filter((name) => name.endsWith('_test.mjs')).sor
 const pageFiles = files.filter((name) => /from '\.\/page_harness\.mjs'/.test(readFileSync(join(here, name), 'utf8')));
 
 // Each engine runs in a process group of its own, so that its browser and
-// X server can be ended with it; an interrupted run ends them all.
+// X server can be ended with it; an interrupted run ends them all. The
+// group is asked first: puppeteer ends a browser it started (in a group of
+// its own) when its process is asked to end, never when it is killed.
+const STOP_GRACE_MS = 3000;
 const groups = new Set();
+let interrupted = '';
+function stopGroup(group) {
+  try {
+    process.kill(-group, 'SIGTERM');
+  } catch {
+    return;  // already gone
+  }
+  setTimeout(() => {
+    try {
+      process.kill(-group, 'SIGKILL');
+    } catch {
+      // ended when asked
+    }
+  }, STOP_GRACE_MS).unref();
+}
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.on(signal, () => {
-    for (const group of groups) process.kill(-group, 'SIGKILL');
-    process.exit(1);
+    interrupted = signal;
+    for (const group of groups) stopGroup(group);
+    setTimeout(() => process.exit(1), STOP_GRACE_MS + 500);
   });
 }
 
@@ -55,7 +75,7 @@ function run(engine) {
   child.stderr.on('data', (chunk) => { output += chunk; });
   const timer = setTimeout(() => {
     output += `${engine}: stopped after ${ENGINE_TIMEOUT_MS / 60000} minutes\n`;
-    process.kill(-child.pid, 'SIGKILL');
+    stopGroup(child.pid);
   }, ENGINE_TIMEOUT_MS);
   return new Promise((done) => {
     child.on('close', (status, signal) => {
@@ -81,7 +101,9 @@ for (const {engine, output, status} of results) {
     continue;
   }
   // No failed test, and yet no good run: the run itself is the failure.
-  console.log(`${engine}: ${status ? `the run ended with exit status ${status}` : 'the run found no test'}`);
+  const why = interrupted ? `the run was stopped by ${interrupted}`
+            : status ? `the run ended with exit status ${status}` : 'the run found no test';
+  console.log(`${engine}: ${why}`);
   console.log(`${engine}: ${count ? count[1] : 0} passed, 1 failed`);
 }
 process.exit(ok ? 0 : 1);
