@@ -42,18 +42,19 @@ export function missingFacilities(facilities) {
                    .map((facility) => `needs ${facility}: ${LACKS[ENGINE][facility]}`).join('; ');
 }
 
-function needDisplay() {
-  if (!process.env.DISPLAY) throw new Error(`${ENGINE} needs an X display: run the tests under tools/with-xvfb.sh`);
+function needDisplay(engine) {
+  if (!process.env.DISPLAY) throw new Error(`${engine} needs an X display: run the tests under tools/with-xvfb.sh`);
 }
 
-// A browser with newPage() and close().
-export async function launchBrowser() {
-  switch (ENGINE) {
+// A browser with newPage() and close(); the tests' engine unless named.
+export async function launchBrowser(engine = ENGINE) {
+  if (!LACKS[engine]) throw new Error(`no engine ${engine}; the engines are ${Object.keys(LACKS).join(', ')}`);
+  switch (engine) {
   case 'firefox':
-    needDisplay();
+    needDisplay(engine);
     return puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false});
   case 'webkit':
-    needDisplay();
+    needDisplay(engine);
     return launchWebDriverBrowser();
   default:
     return puppeteer.launch({

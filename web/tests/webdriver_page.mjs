@@ -263,7 +263,6 @@ async function makePage(browser, handle) {
 }
 
 export async function launchWebDriverBrowser() {
-  if (!process.env.DISPLAY) throw new Error('WebKit needs an X display: run the tests under tools/with-xvfb.sh');
   const {driver, base} = await startDriver();
   let session;
   try {
