@@ -9,7 +9,7 @@
 //
 // WebDriver has no page events: what puppeteer reports through page.on()
 // (uncaught errors, console errors, requests) the probe script that the
-// harness puts first in the page records, and page.problems() reads it.
+// harness puts first in the page records, and page.problems holds it.
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:net';
 
@@ -60,14 +60,18 @@ async function startDriver() {
     driver.stderr.on('data', (chunk) => { log += chunk; });
     let exited = false;
     driver.once('exit', () => { exited = true; });
-    // Node ending, however it ends, ends the driver and with it the browser.
+    // The driver, and with it the browser, ends with node; a signal to the
+    // tests' process group reaches it directly.
     process.once('exit', () => driver.kill());
     const base = `http://127.0.0.1:${port}`;
     const deadline = Date.now() + DRIVER_START_MS;
     while (!exited && Date.now() < deadline) {
       try {
         const status = await command(base, 'GET', '/status');
-        if (status && status.ready !== false) return {driver, base};
+        // A driver that found the port taken exits at once: whoever
+        // answered then was another's.
+        await pause(200);
+        if (status && status.ready !== false && !exited) return {driver, base};
       } catch {
         // not listening yet
       }
@@ -83,10 +87,10 @@ function elementId(reference) {
   return reference[ELEMENT];
 }
 
-// The function and its arguments as a WebDriver script: the script's own
-// arguments, and a promise's result awaited, as puppeteer's evaluate does.
-function scriptFor(fn, prefix = '') {
-  return `${prefix}return (${fn.toString()}).apply(null, arguments);`;
+// The function as a WebDriver script, called with the script's arguments;
+// WebDriver awaits a promise it returns, as puppeteer's evaluate does.
+function scriptFor(fn) {
+  return `return (${fn.toString()}).apply(null, arguments);`;
 }
 
 // A served page without the probe would report no problem at all, and so
@@ -98,23 +102,24 @@ const TAKE_PROBLEMS = `if (window.takeProblems) return window.takeProblems();
 
 function makeElement(page, id) {
   const reference = {[ELEMENT]: id};
-  return {
+  const element = {
     reference,
     async click() {
       await page.run('POST', `/element/${id}/click`, {});
     },
     // Relative to the viewport, as puppeteer's.
     async boundingBox() {
-      return page.evaluate((element) => {
-        const box = element.getBoundingClientRect();
+      return page.evaluate((node) => {
+        const box = node.getBoundingClientRect();
         return {x: box.x, y: box.y, width: box.width, height: box.height};
-      }, reference);
+      }, element);
     },
     // A file input takes the path as typed text, as WebDriver defines.
     async uploadFile(...paths) {
       await page.run('POST', `/element/${id}/value`, {text: paths.join('\n')});
     },
   };
+  return element;
 }
 
 function makeMouse(page) {
@@ -180,7 +185,6 @@ function makeKeyboard(page) {
 
 async function makePage(browser, handle) {
   const page = {
-    engine: 'webkit',
     // What the probe has recorded, kept up to date after every command, as
     // puppeteer's page events keep theirs.
     problems: [],
@@ -201,13 +205,15 @@ async function makePage(browser, handle) {
       await page.run('POST', '/window/rect', {width: width + outerWidth - innerWidth,
                                              height: height + outerHeight - innerHeight});
     },
+    // An element handle among the arguments arrives as its element.
     async evaluate(fn, ...args) {
-      return page.run('POST', '/execute/sync', {script: scriptFor(fn), args});
+      const values = args.map((arg) => (arg && arg.reference ? arg.reference : arg));
+      return page.run('POST', '/execute/sync', {script: scriptFor(fn), args: values});
     },
     async $eval(selector, fn, ...args) {
       const element = await page.$(selector);
       if (!element) throw new Error(`no element matches ${selector}`);
-      return page.evaluate(fn, element.reference, ...args);
+      return page.evaluate(fn, element, ...args);
     },
     async $(selector) {
       try {
