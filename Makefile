@@ -28,6 +28,14 @@ REQUIRE = @tools/require-packages.sh
 # A pipe fails when any command in it fails.
 SHELL = /bin/bash
 .SHELLFLAGS = -o pipefail -c
+# Run through sudo in a person's checkout, a command gives back to that
+# person whatever it leaves there, so that their own next make can
+# overwrite it.
+ifneq ($(filter-out 0,$(SUDO_UID)),)
+ifeq ($(shell id -u):$(shell stat -c %u "$(CURDIR)"),0:$(SUDO_UID))
+SHELL = $(CURDIR)/tools/give-back-shell.sh
+endif
+endif
 MAKEFLAGS += --no-print-directory
 ifeq ($(V),1)
   Q =
@@ -53,16 +61,20 @@ define configure
 $(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
 $(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call switches,$(1)) $(2) $(CONFIGURE_LOG)
 endef
-# `$(call compile,DIR[,cmake --build options])`; BUILD is the plain command.
-BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
+# `$(call compile,DIR[,cmake --build options])`.
 define compile
 $(call say,Building in $(1)/)
 $(Q)cmake --build $(1) -j $(JOBS) $(2) $(BUILD_LOG)
 endef
 
-# The Windows release and the native build that runs its tests.
+# The Windows release and the native build that runs its tests. The
+# version is the one CMakeLists.txt's project() gives.
+ORVANE2_VERSION := $(shell sed -n 's/^project.ORVANE2 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+ifeq ($(ORVANE2_VERSION),)
+  $(error CMakeLists.txt's project() line gives no version)
+endif
 WINDOWS_DIR = build-windows
-WINDOWS_ZIP = dist/ORVANE2-2.0-windows-x86_64.zip
+WINDOWS_ZIP = dist/ORVANE2-$(ORVANE2_VERSION)-windows-x86_64.zip
 
 .PHONY: all help build run test bench screenshot install uninstall clean \
 	sanitize fuzz deb windows test-windows bench-windows
@@ -110,18 +122,29 @@ screenshot: ## remake docs/screenshot.png from a real run on a private X server
 	$(Q)tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
 # For systems without the Debian package. cmake --install lists what it
-# wrote in the build's install_manifest.txt, which uninstall removes.
+# wrote in the build's install_manifest.txt, which uninstall removes; the
+# list leaves DESTDIR out, so where the files went is recorded beside it.
+# PREFIX and DESTDIR reach the recipes through the environment, as given.
+INSTALL_RECORD = $(BUILD_DIR)/install_destination.txt
+install uninstall: export PREFIX := $(PREFIX)
+install uninstall: export DESTDIR := $(DESTDIR)
 install: build ## install into PREFIX (default /usr/local): bin/, share/man/man1/, share/orvane2/
-	$(call say,Installing into $(DESTDIR)$(PREFIX)/)
-	$(Q)DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" $(if $(filter 1,$(V)),,>/dev/null)
+	@echo "==> Installing into $$DESTDIR$$PREFIX/"
+	$(Q)case "$$PREFIX" in /*) prefix=$$PREFIX ;; *) prefix=$$PWD/$$PREFIX ;; esac; \
+	  case "$$DESTDIR" in ''|/*) destdir=$$DESTDIR ;; *) destdir=$$PWD/$$DESTDIR ;; esac; \
+	  printf '%s\n' "$$destdir$$prefix" >$(INSTALL_RECORD)
+	$(Q)cmake --install $(BUILD_DIR) --prefix "$$PREFIX" $(if $(filter 1,$(V)),,>/dev/null)
 
 uninstall: ## remove what make install put into PREFIX
-	$(call say,Removing from $(DESTDIR)$(PREFIX)/ what make install put there)
-	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt "$(DESTDIR)$(PREFIX)"
+	@echo "==> Removing from $$DESTDIR$$PREFIX/ what make install put there"
+	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt $(INSTALL_RECORD) "$$PREFIX" "$$DESTDIR"
 
+# A folder here that is a link goes as a link: what it points to stays.
 clean: ## remove every build folder (build/, build-*/), dist/ and the web tests' node_modules/
 	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/tests/node_modules/)
-	$(Q)rm -rf $(BUILD_DIR) build-*/ dist/ web/tests/node_modules/
+	$(Q)for folder in $(BUILD_DIR:/=) build-* dist web/tests/node_modules; do \
+	  if [ -d "$$folder" ] || [ -L "$$folder" ]; then rm -rf -- "$$folder"; fi; \
+	done
 
 sanitize: ## run every test again on a clang build with address and undefined-behaviour checks
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
@@ -155,7 +178,7 @@ deb: ## write the Debian package to dist/ and check it with lintian
 
 # The sample pair and the program's icon come from the Linux build's own tools.
 windows: PACKAGE_LISTS += $(PACKAGES)/windows.txt
-windows: build ## cross-build the Windows release, dist/ORVANE2-2.0-windows-x86_64.zip
+windows: build ## cross-build the Windows release, dist/ORVANE2-VERSION-windows-x86_64.zip
 	$(REQUIRE) $(PACKAGES)/windows.txt
 	$(call compile,$(BUILD_DIR),--target make_icon)
 	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
@@ -193,12 +216,13 @@ $(call say,Building in $(WEB_BUILD_DIR)/)
 $(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
 endef
 
-.PHONY: web run-web test-web bench-web
+.PHONY: web run-web test-web bench-web lighthouse
 
-web: PACKAGE_LISTS += $(PACKAGES)/web.txt
+# npm only where no npm command exists yet.
+WEB_NPM_LIST = $(if $(shell command -v npm),,$(PACKAGES)/web-npm.txt)
+web: PACKAGE_LISTS += $(PACKAGES)/web.txt $(WEB_NPM_LIST)
 web: build ## build the web page into dist/web/, the sample pair with it
-	$(REQUIRE) $(PACKAGES)/web.txt
-	@command -v npm >/dev/null || tools/require-packages.sh $(PACKAGES)/web-npm.txt
+	$(REQUIRE) $(PACKAGES)/web.txt $(WEB_NPM_LIST)
 	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
 	$(Q)$(WEB_ENV) cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
 	  -DCMAKE_TOOLCHAIN_FILE="$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
@@ -208,6 +232,11 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	$(Q)mkdir -p $(WEB_DIST)
 	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
+	$(Q)cp web/convert_pair.js web/manifest.webmanifest web/service_worker.js $(WEB_DIST)/
+	$(call compile,$(BUILD_DIR),--target make_icon)
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-512.png 512
+	$(Q)node web/stamp_worker.mjs $(WEB_DIST)
 	@echo "wrote $(WEB_DIST)/"
 
 run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
@@ -243,3 +272,15 @@ bench-web: web ## time the program's frame in the browser and natively
 	$(call say,Timing on a private X server)
 	$(Q)tools/with-xvfb.sh node web/bench/bench_frame.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+
+# Lighthouse exactly as locked in web/lighthouse/, on Debian's chromium.
+WEB_LIGHTHOUSE = web/lighthouse
+WEB_LIGHTHOUSE_MODULES = $(WEB_LIGHTHOUSE)/node_modules/.package-lock.json
+$(WEB_LIGHTHOUSE_MODULES): $(WEB_LIGHTHOUSE)/package-lock.json
+	$(call say,Installing lighthouse into $(WEB_LIGHTHOUSE)/node_modules/)
+	$(Q)cd $(WEB_LIGHTHOUSE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
+
+lighthouse: web ## score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
+	$(Q)$(MAKE) $(WEB_LIGHTHOUSE_MODULES)
+	$(call say,Scoring the page with Lighthouse in chromium three times (about a minute))
+	$(Q)V=$(V) node $(WEB_LIGHTHOUSE)/score.mjs $(WEB_DIST)

@@ -1,10 +1,11 @@
 // The startup baseline: the program's window, opened and cleared, nothing
 // loaded or drawn. It clears to the deep-sea blue in the corner of the
 // sample's first frame, so both are seen on screen by the same test.
-#include <GL/glut.h>
-
 #include "bench/startup_colour.h"
 #include "testkit/window_title.h"
+#include "viewer/gl_toolkit.h"
+#include "viewer/view_state.h"
+#include "viewer/window_opening.h"
 
 namespace {
 
@@ -17,12 +18,10 @@ void OnDisplay()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(500, 500);
-    glutCreateWindow(kViewerWindowTitle);  // found the way the program's window is
+    // Found the way the program's window is, by its title.
+    OpenWindow(argv[0], kInitialViewState.windowWidth, kInitialViewState.windowHeight, kViewerWindowTitle);
     glutDisplayFunc(OnDisplay);
     glEnable(GL_DEPTH_TEST);
     glutMainLoop();

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 2;
     }
-    if (!PrepareFrameBenchmarks(count, arguments.data(), pair)) {
+    if (!PrepareFrameBenchmarks(argv[0], pair)) {
         return 1;
     }
     RegisterLoadBenchmarks(pair);

@@ -15,7 +15,7 @@ void RegisterLoadBenchmarks(const SamplePair& pair);
 
 // Opens the benchmark's own window and fills the relief grid from the pair;
 // false when either fails. Must come before RegisterFrameBenchmarks.
-bool PrepareFrameBenchmarks(int& argc, char** argv, const SamplePair& pair);
+bool PrepareFrameBenchmarks(char* programName, const SamplePair& pair);
 
 // One OnDisplay, raised and turned, against the same mesh from a static
 // vertex buffer with indexed triangles.

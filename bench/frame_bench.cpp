@@ -24,6 +24,7 @@
 #include "viewer/camera.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"
+#include "viewer/window_opening.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ bool SamePicture()
 
 }  // namespace
 
-bool PrepareFrameBenchmarks(int& argc, char** argv, const SamplePair& pair)
+bool PrepareFrameBenchmarks(char* programName, const SamplePair& pair)
 {
     if (LoadBitmapPair(pair.image.c_str(), pair.mask.c_str()) != LoadOk) {
         std::fprintf(stderr, "frame: the sample pair does not load\n");
@@ -187,11 +188,8 @@ bool PrepareFrameBenchmarks(int& argc, char** argv, const SamplePair& pair)
     }
     viewState = BenchView();
 
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(viewState.windowWidth, viewState.windowHeight);
     glutInitWindowPosition(kWindowLeft, 0);
-    glutCreateWindow(kWindowTitle);
+    OpenWindow(programName, viewState.windowWidth, viewState.windowHeight, kWindowTitle);
     glutDisplayFunc(NoteDisplayed);
     InitGlState();
     while (!displayed) {

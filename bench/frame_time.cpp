@@ -19,6 +19,7 @@
 #include "viewer/graphics_memory.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"
+#include "viewer/window_opening.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ int main(int argc, char** argv)
     // As the program's own start does: the renderer's scratch memory is kept
     // between frames (on Linux; the Windows build leaves it to its C library).
     KeepGraphicsScratchMemory();
-    int toolkitArgc = 1;
-    glutInit(&toolkitArgc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(viewState.windowWidth, viewState.windowHeight);
-    glutCreateWindow("ORVANE2 frame time");
+    OpenWindow(argv[0], viewState.windowWidth, viewState.windowHeight, "ORVANE2 frame time");
     glutDisplayFunc(TimeFrames);
     glutReshapeFunc(OnReshape);
     InitGlState();

@@ -5,6 +5,7 @@
 set(ORVANE2_WEB_LIBRARIES
   ${PROJECT_SOURCE_DIR}/web/gl_quad_batches.js
   ${PROJECT_SOURCE_DIR}/web/toolkit_mends.js
+  ${PROJECT_SOURCE_DIR}/web/touch_input.js
   ${PROJECT_SOURCE_DIR}/web/gl_finish.js
 )
 add_library(viewer_toolkit_web INTERFACE)

@@ -3,7 +3,6 @@
 // next to a valid partner.
 //
 //   make_corpus DIR
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,11 +11,6 @@
 #include "testkit/broken_bitmaps.h"
 
 namespace {
-
-Rgb Gradient(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), std::uint8_t(column ^ row)};
-}
 
 bool WriteSeed(const std::string& dir, const std::string& name, const std::string& image, const std::string& mask)
 {
@@ -37,9 +31,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    const std::string good = BitmapBytes(BitmapHeader(), Gradient);
+    const std::string good = BitmapBytes(BitmapHeader(), CellColour);
     bool written = true;
-    for (const BitmapCase& c : BitmapCases(Gradient)) {
+    for (const BitmapCase& c : BitmapCases(CellColour)) {
         written = WriteSeed(dir, std::string("picture-") + c.name, c.bytes, good) && written;
         written = WriteSeed(dir, std::string("mask-") + c.name, good, c.bytes) && written;
     }

@@ -30,3 +30,16 @@ add_custom_target(installed_files ALL DEPENDS ${ORVANE2_MANUAL_PAGE}.gz ${ORVANE
 
 install(FILES ${ORVANE2_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${ORVANE2_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane2)
+
+# Everything an install puts under its prefix, the program included: the
+# list that the install, make install and package tests hold the install
+# rules to. Written into the build folder, one path a line, for the tests'
+# scripts (tests/support/installed_files.sh reads it).
+set(ORVANE2_INSTALLED_FILES
+  bin/ORVANE2
+  share/man/man1/ORVANE2.1.gz
+  share/orvane2/island.bmp
+  share/orvane2/island_mask.bmp
+)
+list(JOIN ORVANE2_INSTALLED_FILES "\n" installed_lines)
+file(WRITE ${PROJECT_BINARY_DIR}/installed_files.txt "${installed_lines}\n")

@@ -16,6 +16,11 @@ void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
 
 }  // namespace
 
+Rgb CellColour(int column, int row)
+{
+    return Rgb{std::uint8_t(column), std::uint8_t(row), kCellBlue};
+}
+
 std::string BitmapBytes(const BitmapHeader& header, const PixelSource& pixels)
 {
     const std::uint32_t pixelStart = header.pixelOffset < kHeaderBytes ? kHeaderBytes : header.pixelOffset;

@@ -29,6 +29,12 @@ struct BitmapHeader {
 // the file, which is the bottom line of a bottom-up picture).
 using PixelSource = std::function<Rgb(int column, int row)>;
 
+// The cell-coloured picture: red is the column, green the stored row and
+// blue kCellBlue on every pixel, so that each pixel tells where it is stored
+// and none is black.
+constexpr std::uint8_t kCellBlue = 255;
+Rgb CellColour(int column, int row);
+
 // The whole file: the 54-byte header, zero bytes up to the pixel offset
 // (header bytes beyond 54, a colour table), then 256 rows of 256 pixels
 // stored blue, green, red. Pixels start at 54 when the offset is below it.

@@ -16,15 +16,10 @@
 #include "testkit/bitmap_writer.h"
 #include "testkit/broken_bitmaps.h"
 #include "testkit/memory_stream.h"
+#include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Each pixel tells where it is stored: red = column, green = row.
-Rgb CellColour(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 7};
-}
 
 Rgb MaskColour(int, int)
 {
@@ -40,14 +35,7 @@ std::string GoodBitmap()
 // reader has gone, which a test that fails a load leaves behind.
 void WriteAndClose(int fd, const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            break;
-        }
-        done += std::size_t(written);
-    }
+    WriteAll(fd, bytes);
     close(fd);
 }
 
@@ -215,7 +203,7 @@ TEST_P(ReaderTest, FillsPositionsColoursAndHeights)
     const ReliefVertex& cell = GridCell(reliefGrid, 40, 200);
     EXPECT_FLOAT_EQ(40 / 255.0f, cell.red);
     EXPECT_FLOAT_EQ(200 / 255.0f, cell.green);
-    EXPECT_FLOAT_EQ(7 / 255.0f, cell.blue);
+    EXPECT_FLOAT_EQ(kCellBlue / 255.0f, cell.blue);
     EXPECT_NEAR(0.2353, cell.z, 1e-4);
 
     const std::string mask = BitmapBytes(BitmapHeader(), [](int column, int) {
@@ -302,7 +290,7 @@ TEST(ReaderPathTest, ReadsTheSameFileAsPictureAndMask)
     const std::string image = dir.File("same.bmp");
     ASSERT_TRUE(WriteFileBytes(image, GoodBitmap()));
     ASSERT_EQ(LoadOk, LoadBitmapPair(image.c_str(), image.c_str()));
-    EXPECT_FLOAT_EQ(float((10 + 20 + 7) / 255.0 / 3), GridCell(reliefGrid, 10, 20).z);
+    EXPECT_FLOAT_EQ(float((10 + 20 + kCellBlue) / 255.0 / 3), GridCell(reliefGrid, 10, 20).z);
 }
 
 // Writes `bytes` into the FIFO at `path` once the test has had time to start

@@ -7,6 +7,7 @@
 #
 #   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/support/installed_files.sh"
 
 cpack=$1
 build_dir=$2
@@ -34,25 +35,16 @@ package "$work/again"
 cmp "$deb" "$work/again/$(basename "$deb")" >/dev/null ||
   fail "a second package of the same build differs: $(cmp "$deb" "$work/again/$(basename "$deb")" 2>&1)"
 
-# Every path with its mode and owner; nothing more, nothing less.
+# Every path with its mode and owner; nothing more, nothing less: what an
+# install holds and the package's own files, under /usr.
 listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
-expected="drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/ORVANE2
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/doc/
-drwxr-xr-x root/root ./usr/share/doc/orvane2/
--rw-r--r-- root/root ./usr/share/doc/orvane2/changelog.Debian.gz
--rw-r--r-- root/root ./usr/share/doc/orvane2/copyright
-drwxr-xr-x root/root ./usr/share/lintian/
-drwxr-xr-x root/root ./usr/share/lintian/overrides/
--rw-r--r-- root/root ./usr/share/lintian/overrides/orvane2
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/ORVANE2.1.gz
-drwxr-xr-x root/root ./usr/share/orvane2/
--rw-r--r-- root/root ./usr/share/orvane2/island.bmp
--rw-r--r-- root/root ./usr/share/orvane2/island_mask.bmp"
+expected=$(installed_paths "$build_dir" share/doc/orvane2/changelog.Debian.gz share/doc/orvane2/copyright \
+  share/lintian/overrides/orvane2 | awk '
+  BEGIN { print "drwxr-xr-x root/root ./usr/" }
+  { mode = "-rw-r--r--" }
+  /^bin\// { mode = "-rwxr-xr-x" }
+  /\/$/ { mode = "drwxr-xr-x" }
+  { print mode, "root/root", "./usr/" $0 }')
 [ "$listing" = "$expected" ] || fail "package contents:
 $listing
 expected:
@@ -95,8 +87,9 @@ depends=$(field Depends)
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
 # The linker's cache is read once: piped straight into an awk that stops at
 # the first match, ldconfig can die of SIGPIPE, which pipefail then makes
-# this script's silent end.
-linker_cache=$(ldconfig -p)
+# this script's silent end. ldconfig lives in /sbin, which a person's PATH
+# does not hold.
+linker_cache=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p)
 for library in $(readelf -d "$root/usr/bin/ORVANE2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   path=$(awk -v lib="$library" '$1 == lib && /x86-64|64bit/ { print $NF; exit }' <<<"$linker_cache")
   [ -n "$path" ] || path=$(awk -v lib="$library" '$1 == lib { print $NF; exit }' <<<"$linker_cache")

@@ -1,6 +1,6 @@
-# What `cmake --install` gives a person: the program in bin/, its compressed
-# manual page in share/man/man1/ and the sample island in share/orvane2/,
-# nothing else, and the installed program runs.
+# What `cmake --install` gives a person: the files of the build's list (the
+# program, its compressed manual page and the sample island), nothing else,
+# and the installed program runs.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DCONSOLE_TEXT=... -P install_layout_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -12,7 +12,9 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected "bin/ORVANE2;share/man/man1/ORVANE2.1.gz;share/orvane2/island.bmp;share/orvane2/island_mask.bmp")
+# The build's list of what an install holds.
+file(STRINGS "${BUILD_DIR}/installed_files.txt" expected)
+list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()

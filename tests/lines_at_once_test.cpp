@@ -25,7 +25,7 @@ TEST(LinesAtOnceTest, AnalysisLinesShowWhileTheProgramWaitsForAFifo)
     const std::string fifo = dir.File("picture.fifo");
     const std::string mask = dir.File("mask.bmp");
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    ASSERT_TRUE(WriteFileBytes(mask, BitmapBytes(BitmapHeader(), Grey)));
+    ASSERT_TRUE(WriteFileBytes(mask, BitmapBytes(BitmapHeader(), CellColour)));
 
     RunningProcess process;
     ASSERT_TRUE(StartProcessOnInput(ORVANE2_PROGRAM, {fifo, mask}, -1, process));

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # What the make commands print: make help gives one line to every command
-# the Makefile declares; a build with nothing to do says so in two short
+# the Makefile declares; each command's first package request covers all
+# it asks for; a build with nothing to do says so in two short
 # lines, with no directory lines from make and nothing on standard error;
-# with V=1 the configure line it shows switches each part exactly once.
+# with V=1 the configure line it shows switches each part exactly once. A
+# build that does not compile fails, and leaves nothing to root when it ran
+# through sudo; make clean removes links, never what they point to.
 #
 #   make_commands_test.sh MAKE SOURCE_DIR BUILD_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
@@ -36,6 +39,19 @@ $commands"
 [ "$(grep -c '^  make ' "$out")" -eq "$(wc -l <<<"$commands")" ] || fail "make help gives some command more than one line:
 $(cat "$out")"
 
+# Each command asks for all its Debian packages in its first request: a
+# person who is not root is given one install line, and once it has run,
+# no step further on asks for more.
+for command in $commands; do
+  requests=$( (cd "$source_dir" && "$make_program" -n "$command" BUILD_DIR="$build_dir" 2>/dev/null || true) |
+    grep -o 'tools/require-packages\.sh .*' || true)
+  [ -n "$requests" ] || continue
+  lists() { tr ' ' '\n' | grep '\.txt$' | LC_ALL=C sort -u; }
+  [ "$(head -n 1 <<<"$requests" | lists)" = "$(lists <<<"$requests")" ] ||
+    fail "make $command asks for packages beyond its first request:
+$requests"
+done
+
 run_make build
 expected="==> Configuring $build_dir/ for the program alone
 ==> Building in $build_dir/"
@@ -55,4 +71,46 @@ grep -q 'Entering directory' "$out" && fail "make build V=1 prints make's direct
 
 # Quiet again for whoever uses this folder next.
 run_make build
+
+# In a copy of the source whose program does not compile: make build fails,
+# with the compiler's error shown, however its output is filtered.
+copy=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$copy"' EXIT
+tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude=./dist --exclude=node_modules -cf - . |
+  tar -C "$copy" -xf -
+echo "this line is no C++" >>"$copy/app/main.cpp"
+status=0
+(cd "$copy" && "$make_program" build) >"$out" 2>&1 || status=$?
+[ "$status" -ne 0 ] && grep -q 'main.cpp:.*error' "$out" ||
+  fail "make build of a tree that does not compile: status $status, printed:
+$(cat "$out")"
+
+# Through sudo in a person's checkout (the copy, given to a user of its
+# own), the same failing build leaves nothing there that root owns. Only
+# root can stand in for sudo.
+if [ "$(id -u)" -eq 0 ]; then
+  rm -rf "$copy/build"
+  chown -R 4242:4242 "$copy"
+  (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" build) >"$out" 2>&1 || true
+  roots=$(find "$copy" -not -user 4242 -o -not -group 4242)
+  [ -f "$copy/build/CMakeCache.txt" ] && [ -z "$roots" ] || fail "make build through sudo leaves to root:
+${roots:-no build at all}"
+else
+  echo "not root: the files a make through sudo leaves are not checked"
+fi
+
+# make clean there, with the web tests' modules, dist/ and a build folder
+# each a link to a folder elsewhere: the links go, what they point to stays.
+mkdir -p "$copy/elsewhere/modules" "$copy/elsewhere/dist" "$copy/elsewhere/build-web"
+for folder in modules dist build-web; do echo kept >"$copy/elsewhere/$folder/file"; done
+ln -s "$copy/elsewhere/modules" "$copy/web/tests/node_modules"
+ln -s "$copy/elsewhere/dist" "$copy/dist"
+ln -s "$copy/elsewhere/build-web" "$copy/build-web"
+(cd "$copy" && "$make_program" clean) >"$out" 2>"$err" || fail "make clean: $(cat "$err")"
+for link in web/tests/node_modules dist build-web build; do
+  [ ! -e "$copy/$link" ] && [ ! -L "$copy/$link" ] || fail "make clean leaves $link"
+done
+[ "$(cd "$copy/elsewhere" && cat modules/file dist/file build-web/file)" = "kept
+kept
+kept" ] || fail "make clean removed files a link points to: $(cd "$copy/elsewhere" && find .)"
 exit "$failed"

@@ -1,8 +1,8 @@
 // The Windows program's icon, as tools/make_icon draws it from a picture:
 // a valid .ico whose every image shows the picture at its own size.
+#include <zlib.h>
+
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,12 +12,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 unsigned Little(const std::string& bytes, std::size_t at, int count)
 {
@@ -90,6 +84,69 @@ TEST(MakeIconTest, WritesEverySizeFromThePicture)
         }
     }
     EXPECT_EQ(expectedOffset, icon.size());
+}
+
+unsigned Big32(const std::string& bytes, std::size_t at)
+{
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = value << 8 | std::uint8_t(bytes.at(at + i));
+    }
+    return value;
+}
+
+// The web page's icons: a PNG of exactly the size asked for, above and
+// below the picture's own, each quadrant in its colour, top row first.
+TEST(MakeIconTest, WritesAPngOfTheSizeAskedFor)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("picture.bmp"), BitmapBytes(BitmapHeader(), Quadrant)));
+    for (const unsigned size : {192u, 512u}) {
+        SCOPED_TRACE(size);
+        const ProcessResult made =
+            RunProcess(MAKE_ICON_PROGRAM, {dir.File("picture.bmp"), dir.File("icon.png"), std::to_string(size)});
+        ASSERT_EQ(0, made.exitStatus);
+        EXPECT_EQ("", made.standardOutput);
+        EXPECT_EQ("", made.standardError);
+
+        const std::string png = FileBytes(dir.File("icon.png"));
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
+        EXPECT_EQ("IHDR", png.substr(12, 4));
+        EXPECT_EQ(size, Big32(png, 16));
+        EXPECT_EQ(size, Big32(png, 20));
+        EXPECT_EQ(std::string("\x08\x02\0\0\0", 5), png.substr(24, 5));  // 8-bit RGB, not interlaced
+        const std::size_t dataLength = Big32(png, 33);
+        ASSERT_EQ("IDAT", png.substr(37, 4));
+        const std::string chunk = png.substr(37, 4 + dataLength);
+        EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())),
+                  Big32(png, 41 + dataLength));
+        EXPECT_EQ(std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12), png.substr(45 + dataLength));
+
+        const std::size_t stride = 1 + 3 * size;
+        std::string rows(stride * size, '\0');
+        uLongf rowsSize = uLongf(rows.size());
+        ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(&rows[0]), &rowsSize,
+                                   reinterpret_cast<const Bytef*>(png.data() + 41), uLong(dataLength)));
+        ASSERT_EQ(rows.size(), rowsSize);
+        const unsigned at[] = {size / 4, 3 * size / 4};
+        for (const unsigned x : at) {
+            for (const unsigned y : at) {
+                // PNG rows run top down, the bitmap's bottom up.
+                const Rgb expected = Quadrant(int(x * 256 / size), int((size - 1 - y) * 256 / size));
+                const std::size_t pixel = y * stride + 1 + x * 3;
+                EXPECT_EQ(0, rows[y * stride]);  // no filter
+                EXPECT_EQ(expected.red, std::uint8_t(rows[pixel]));
+                EXPECT_EQ(expected.green, std::uint8_t(rows[pixel + 1]));
+                EXPECT_EQ(expected.blue, std::uint8_t(rows[pixel + 2]));
+            }
+        }
+    }
+    const ProcessResult refused =
+        RunProcess(MAKE_ICON_PROGRAM, {dir.File("picture.bmp"), dir.File("none.png"), "0"});
+    EXPECT_EQ(2, refused.exitStatus);
+    EXPECT_NE("", refused.standardError);
+    EXPECT_EQ("", FileBytes(dir.File("none.png")));
 }
 
 TEST(MakeIconTest, RefusesAPictureItCannotScale)

@@ -18,14 +18,10 @@
 #include "relief/bitmap_pair_reader.h"
 #include "testkit/bitmap_writer.h"
 #include "testkit/broken_bitmaps.h"
+#include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-Rgb Colour(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 9};
-}
 
 // The descriptors this process holds, each by number and what it names.
 std::string OpenDescriptors()
@@ -65,14 +61,7 @@ public:
         close(ends[0]);
         feed_ = ends[1];
         writer_ = std::thread([fd = feed_, bytes] {
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                const ssize_t written = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-                if (written <= 0) {
-                    break;
-                }
-                done += std::size_t(written);
-            }
+            WriteAll(fd, bytes);
             shutdown(fd, SHUT_WR);
         });
     }
@@ -104,12 +93,12 @@ TEST(ReaderOpenFilesTest, LeavesNoFileOpenWhateverItConcludes)
 {
     TempDir dir;
     const std::string good = dir.File("good.bmp");
-    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), Colour)));
+    ASSERT_TRUE(WriteFileBytes(good, BitmapBytes(BitmapHeader(), CellColour)));
     const std::string missing = dir.File("missing.bmp");
     const std::string& folder = dir.path();
     const std::string before = OpenDescriptors();
     // Every case of the reader's table, as picture and as mask.
-    for (const BitmapCase& c : BitmapCases(Colour)) {
+    for (const BitmapCase& c : BitmapCases(CellColour)) {
         const std::string path = dir.File(std::string(c.name) + ".bmp");
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         EXPECT_EQ(c.expected, LoadBitmapPair(path.c_str(), good.c_str())) << c.name;
@@ -136,8 +125,8 @@ TEST(ReaderOpenFilesTest, LeavesNoFileOpenWhateverItConcludes)
 
 TEST(ReaderOpenFilesTest, ReadsStandardInputWithoutClosingIt)
 {
-    const std::string good = BitmapBytes(BitmapHeader(), Colour);
-    const std::string eightBit = BitmapWithHeader(Colour, [](BitmapHeader& h) { h.bitCount = 8; });
+    const std::string good = BitmapBytes(BitmapHeader(), CellColour);
+    const std::string eightBit = BitmapWithHeader(CellColour, [](BitmapHeader& h) { h.bitCount = 8; });
     TempDir dir;
     const std::string goodFile = dir.File("good.bmp");
     ASSERT_TRUE(WriteFileBytes(goodFile, good));
@@ -171,7 +160,7 @@ TEST(ReaderOpenFilesTest, NeverOpensTheMaskOfAFaultyPicture)
 {
     TempDir dir;
     const std::string eightBit = dir.File("eight.bmp");
-    ASSERT_TRUE(WriteFileBytes(eightBit, BitmapWithHeader(Colour, [](BitmapHeader& h) { h.bitCount = 8; })));
+    ASSERT_TRUE(WriteFileBytes(eightBit, BitmapWithHeader(CellColour, [](BitmapHeader& h) { h.bitCount = 8; })));
     const std::string fifo = dir.File("mask.fifo");
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
     auto load = std::async(std::launch::async, [&] { return LoadBitmapPair(eightBit.c_str(), fifo.c_str()); });

@@ -1,7 +1,5 @@
 // The sample relief that `make run` opens: written by tools/make_sample.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,12 +9,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SamplePair : public ::testing::Test {
 protected:

@@ -28,7 +28,7 @@ std::string Bitmap(void (*change)(BitmapHeader&))
 {
     BitmapHeader header;
     change(header);
-    return BitmapBytes(header, Grey);
+    return BitmapBytes(header, CellColour);
 }
 
 const std::string kGood = Bitmap([](BitmapHeader&) {});
@@ -54,7 +54,10 @@ protected:
         RunningProcess process;
         const bool started = StartProcessOnInput(ORVANE2_PROGRAM, arguments, input, process);
         close(input);
-        std::thread writer(WriteInPieces, feed, bytes, piece);
+        std::thread writer([feed, &bytes, piece] {
+            WriteAll(feed, bytes, piece);
+            close(feed);
+        });
         if (!started) {
             writer.join();
             FAIL() << "the program cannot be started";

@@ -15,6 +15,7 @@ void EmitCorner(const ReliefVertex& cell, float reliefFactor)
 
 // One quad per cell, its corners counter-clockwise seen from +z; the last
 // row and column serve only as far corners.
+// The frame is exactly these calls in this order, a glBegin/glEnd per cell: never batch them (docs/performance.md).
 void DrawRelief()
 {
     const float reliefFactor = viewState.reliefFactor;

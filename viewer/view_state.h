@@ -1,10 +1,11 @@
 // The viewer's only mutable state: window size, drag state and camera.
 // The toolkit calls the handlers without a context, so they share this record.
 //
-// The codes' fixed values, and rotZ, transX and transY, which the camera
-// reads but nothing writes, belong to the viewer's defined state: keep them.
+// rotZ, transX and transY, which the camera reads but nothing writes, belong
+// to the viewer's defined state: keep them.
 #pragma once
 
+// The codes' values are fixed, part of the viewer's defined state: never renumber them.
 constexpr int DragIdle = 1;
 constexpr int DragActive = 2;
 

@@ -4,6 +4,7 @@
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
 #include "viewer/window_callbacks.h"
+#include "viewer/window_opening.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ void InitGlState()
 void StartViewer(char* programName)
 {
     KeepGraphicsScratchMemory();
-
-    // The toolkit is given the program's name alone: the two paths are file
-    // names, never toolkit options such as -display or -iconic.
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {programName, nullptr};
-    glutInit(&toolkitArgc, toolkitArgv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(viewState.windowWidth, viewState.windowHeight);
-    glutCreateWindow(kWindowTitle);
+    OpenWindow(programName, viewState.windowWidth, viewState.windowHeight, kWindowTitle);
 
     glutKeyboardFunc(OnKeyboard);
     glutDisplayFunc(OnDisplay);

@@ -15,7 +15,11 @@
     noWebGL: 'Ce navigateur n\'offre pas WebGL : le visualiseur ne peut pas s\'ouvrir.',
     foreign: 'Seuls les fichiers de ce site peuvent être ouverts par leur adresse.',
     unavailable: 'Le programme n\'a pas pu être chargé.',
+    awaiting: 'Image reçue : déposez maintenant le masque.',
+    tooMany: ' fichiers déposés : déposez-en deux, l\'image puis le masque.',
   };
+  // Each file of a pair in a folder of its own in the program's file system.
+  var FOLDERS = {image: '/image', mask: '/masque'};
 
   var consoleView = document.getElementById('console');
   var statusView = document.getElementById('status');
@@ -24,6 +28,7 @@
   var pageTitle = document.title;
   var viewer = null;     // the running program, until it ends
   var pending = {image: null, mask: null};
+  var choices = 0;       // pairs completed, the last one to run
   var runs = 0;
 
   function setState(state, note) {
@@ -32,20 +37,30 @@
   }
 
   // A file of the pair: its name as the program is given it, and its bytes,
-  // or null when there is none to read (the program then says so itself).
+  // or null when there is none to read (the program then says so itself):
+  // a folder, or a file deleted or moved since it was chosen.
   function readLocalFile(file) {
     return file.arrayBuffer().then(function (buffer) {
       return {name: file.name, bytes: new Uint8Array(buffer)};
+    }, function () {
+      return {name: file.name, bytes: null};
     });
   }
 
-  // The last part of the address, decoded unless that would make it a path.
-  function nameInUrl(url) {
-    var segments = url.pathname.split('/');
+  // Three files or more in one drop: none is taken.
+  function refuseDrop(count) {
+    statusView.dataset.state = 'refused';
+    statusView.textContent = count + MESSAGES.tooMany;
+  }
+
+  // The last part of the address, decoded unless that would make it a path
+  // or a name no file can have.
+  function nameInUrl(path) {
+    var segments = path.split('/');
     var raw = segments[segments.length - 1] || 'index';
     try {
       var name = decodeURIComponent(raw);
-      return name.indexOf('/') < 0 && name !== '.' && name !== '..' ? name : raw;
+      return /[\/\0]/.test(name) || name === '.' || name === '..' ? raw : name;
     } catch (e) {
       return raw;
     }
@@ -54,29 +69,35 @@
   // Only this site's own files are fetched; any other address is refused
   // without a request.
   function readSiteFile(address) {
-    var url = new URL(address, location.href);
-    var name = nameInUrl(url);
+    var url;
+    try {
+      url = new URL(address, location.href);
+    } catch (e) {
+      // No address at all: a file that does not exist.
+      return Promise.resolve({name: nameInUrl(address.split(/[?#]/)[0]), bytes: null});
+    }
+    var name = nameInUrl(url.pathname);
     if (url.origin !== location.origin) {
       return Promise.resolve({name: name, bytes: null, foreign: true});
     }
     return fetch(url.href, {credentials: 'same-origin'}).then(function (response) {
-      if (!response.ok) return {name: name, bytes: null};
-      return response.arrayBuffer().then(function (buffer) {
-        return {name: name, bytes: new Uint8Array(buffer)};
-      });
+      return response.ok ? response.arrayBuffer() : null;
+    }).then(function (buffer) {
+      return {name: name, bytes: buffer && new Uint8Array(buffer)};
     }, function () {
       return {name: name, bytes: null};
     });
   }
 
-  // Ends a viewer still open, as q does.
+  // Ends a viewer still open, as q does; the program then lets go of its GL
+  // context and of every listener it added, and nothing here keeps it.
   function endViewer() {
     if (viewer && viewer.endViewer) viewer.endViewer();
     viewer = null;
   }
 
   // A new canvas for every run: each instance of the program makes its own
-  // GL context and leaves the old one behind.
+  // GL context on it.
   function freshCanvas() {
     var old = document.getElementById('canvas');
     var canvas = old.cloneNode(false);
@@ -84,19 +105,41 @@
     return canvas;
   }
 
-  // Writes a file of the pair into the program's working folder, which
-  // holds nothing else; a file that cannot be written is left out, and the
-  // program then says it cannot find it.
-  function place(module, file, folder) {
-    var path = folder ? folder + '/' + file.name : file.name;
-    if (!file.bytes) return path;
+  // Writes a file of the pair into its folder under the name given, and
+  // returns its node; a file that could not be read or written is left out,
+  // and the program then says it cannot find it.
+  function place(fs, file, folder) {
+    fs.mkdir(folder);
+    if (!file.bytes) return null;
+    var path = folder + '/' + file.name;
     try {
-      if (folder) module.FS.mkdir(folder);
-      module.FS.writeFile(path, file.bytes);
+      fs.writeFile(path, file.bytes);
+      return fs.lookupPath(path).node;
     } catch (e) {
       console.warn('cannot write ' + path + ': ' + e);
+      return null;
     }
-    return path;
+  }
+
+  // The program is given the two names as they were chosen, and opens the
+  // picture first: it starts in the picture's folder and is moved to the
+  // mask's the moment it opens the picture. So two files of the same name
+  // stay apart, and neither ever stands in for the other.
+  function placePair(module, image, mask) {
+    var fs = module.FS;
+    var picture = place(fs, image, FOLDERS.image);
+    place(fs, mask, FOLDERS.mask);
+    fs.chdir(FOLDERS.image);
+    if (picture) {
+      var fileOps = picture.stream_ops;
+      picture.stream_ops = Object.assign({}, fileOps, {
+        open: function (stream) {
+          if (fileOps.open) fileOps.open(stream);
+          fs.chdir(FOLDERS.mask);
+        },
+      });
+    }
+    return [image.name, mask.name];
   }
 
   function runPair(image, mask) {
@@ -121,19 +164,17 @@
         ended = true;
         if (run !== runs) return;
         viewer = null;
+        // A lost context leaves its canvas white: an empty one takes its place.
+        freshCanvas();
         document.title = pageTitle;
         setState('ended', note);
       },
     }).then(function (module) {
       if (run !== runs) return;
-      module.FS.mkdir('/paire');
-      module.FS.chdir('/paire');
-      // The same name twice: each file in a folder of its own.
-      var twins = image.bytes && mask.bytes && image.name === mask.name;
-      var imagePath = place(module, image, twins ? 'image' : '');
-      var maskPath = place(module, mask, twins ? 'masque' : '');
+      var names = placePair(module, image, mask);
       viewer = module;
-      module.callMain([imagePath, maskPath]);
+      module.callMain(names);
+      document.dispatchEvent(new CustomEvent('pairrun', {detail: {image: image, mask: mask, refused: ended, rerun: runPair}}));
       if (!ended) {
         setState('running', note);
         canvas.focus({preventScroll: true});
@@ -144,13 +185,15 @@
     });
   }
 
+  // The last pair completed runs, even when an earlier one is read later.
   function choose(slot, filePromise) {
     pending[slot] = filePromise;
     if (pending.image && pending.mask) {
       var pair = [pending.image, pending.mask];
+      var choice = ++choices;
       pending = {image: null, mask: null};
       Promise.all(pair).then(function (files) {
-        runPair(files[0], files[1]);
+        if (choice === choices) runPair(files[0], files[1]);
       });
     }
   }
@@ -183,7 +226,7 @@
     });
 
     // A drop of two files is the picture then the mask; a single file fills
-    // whichever of the two is still missing.
+    // whichever of the two is still missing; more than two are refused.
     document.addEventListener('dragover', function (event) {
       event.preventDefault();
       document.body.classList.add('dragging');
@@ -194,13 +237,19 @@
     document.addEventListener('drop', function (event) {
       event.preventDefault();
       document.body.classList.remove('dragging');
-      var files = Array.prototype.slice.call(event.dataTransfer.files);
-      if (files.length >= 2) {
+      var files = event.dataTransfer ? Array.prototype.slice.call(event.dataTransfer.files) : [];
+      if (files.length > 2) {
+        pending = {image: null, mask: null};
+        refuseDrop(files.length);
+      } else if (files.length === 2) {
         pending = {image: null, mask: null};
         choose('image', readLocalFile(files[0]));
         choose('mask', readLocalFile(files[1]));
+      } else if (files.length === 1 && pending.image) {
+        choose('mask', readLocalFile(files[0]));
       } else if (files.length === 1) {
-        choose(pending.image ? 'mask' : 'image', readLocalFile(files[0]));
+        choose('image', readLocalFile(files[0]));
+        setState('awaiting');
       }
     });
 

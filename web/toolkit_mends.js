@@ -11,10 +11,13 @@
 //   - the wheel is a press and a release of buttons 3 and 4, and does not
 //     scroll the page; the canvas has no context menu;
 //   - the window's title becomes the page's title;
-//   - the page can end the viewer as q does (endViewer).
+//   - the page can end the viewer as q does (endViewer);
+//   - an ended program lets go of the page: every listener that the toolkit
+//     and the runtime added to it is removed and the GL context is lost, so
+//     that nothing keeps the program's memory or its context alive.
 
 mergeInto(LibraryManager.library, {
-  $toolkitMends__deps: ['$GLUT', '$Browser', '$handleException', 'glutCreateWindow', 'glutMainLoop', 'exit',
+  $toolkitMends__deps: ['$GLUT', '$Browser', '$handleException', 'glutInit', 'glutCreateWindow', 'glutMainLoop', 'exit',
                         '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
   $toolkitMends: {
     GLUT_DOWN: 0,
@@ -24,6 +27,39 @@ mergeInto(LibraryManager.library, {
     // Keys that are no character but reach the keyboard handler as one.
     windowOpen: false,
     namedKeys: {Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 127},
+
+    // Listeners added while the toolkit starts, as [target, type, listener,
+    // options]; the runtime keeps no handle on some (pointerlockchange).
+    added: [],
+
+    // Runs `start`, noting every listener it adds to anything.
+    noting: function(start) {
+      var add = EventTarget.prototype.addEventListener;
+      EventTarget.prototype.addEventListener = function(type, listener, options) {
+        toolkitMends.added.push([this, type, listener, options]);
+        return add.call(this, type, listener, options);
+      };
+      try {
+        return start();
+      } finally {
+        EventTarget.prototype.addEventListener = add;
+      }
+    },
+
+    // Once the program has ended, or can no longer end by itself. Browsers
+    // keep only a few live contexts and drop the oldest with a warning; a
+    // context lost at once is freed at once.
+    letGo: function() {
+      toolkitMends.added.forEach(function(entry) {
+        entry[0].removeEventListener(entry[1], entry[2], entry[3]);
+      });
+      toolkitMends.added = [];
+      var gl = Module.ctx;
+      if (gl && !gl.isContextLost()) {
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+      }
+    },
 
     // Runs a handler of the program; q ends the program from inside it.
     call: function(handler) {
@@ -112,9 +148,17 @@ mergeInto(LibraryManager.library, {
         canvas.removeEventListener('wheel', toolkitMends.onWheel, {passive: false});
         canvas.removeEventListener('contextmenu', toolkitMends.onContextMenu);
       });
-      // For the page: a new pair ends the viewer still open, as q does.
+      // For the page: a new pair ends the viewer still open, as q does; a
+      // program that failed on its way lets go all the same.
       Module['endViewer'] = function() {
-        toolkitMends.call(function() { _exit(0); });
+        if (toolkitMends.windowOpen) toolkitMends.call(function() { _exit(0); });
+        toolkitMends.letGo();
+      };
+      var init = _glutInit;
+      _glutInit = function(argcp, argv) {
+        toolkitMends.noting(function() { init(argcp, argv); });
+        // After the toolkit's own exit handler, which clears the canvas.
+        __ATEXIT__.push(toolkitMends.letGo);
       };
       // The toolkit's main loop returns to the browser at once; the open
       // window keeps the program alive until it exits, so that a frame or an
@@ -123,7 +167,7 @@ mergeInto(LibraryManager.library, {
       _glutMainLoop = function() {
         toolkitMends.windowOpen = true;
         runtimeKeepalivePush();
-        mainLoop();
+        toolkitMends.noting(mainLoop);
       };
       var exitProgram = _exit;
       _exit = function(status) {
@@ -136,7 +180,7 @@ mergeInto(LibraryManager.library, {
       var createWindow = _glutCreateWindow;
       _glutCreateWindow = function(title) {
         document.title = UTF8ToString(title);
-        return createWindow(title);
+        return toolkitMends.noting(function() { return createWindow(title); });
       };
     },
   },

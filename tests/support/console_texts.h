@@ -2,10 +2,7 @@
 // program's output with these copies, never with the program's own strings.
 #pragma once
 
-#include <cstdint>
 #include <string>
-
-#include "testkit/bitmap_writer.h"
 
 inline const std::string kBanner = " ------------------------------------------\n"
                                    " ORVANE V2.0 - Visualiseur de reliefs en 3D\n"
@@ -21,10 +18,4 @@ inline const std::string kCompressed = "Format compresse : n'utilisez pas une im
 inline std::string AnalysisLines(const std::string& image, const std::string& mask)
 {
     return "Analyse du fichier image  : " + image + "...\n" + "Analyse du fichier masque : " + mask + "...\n";
-}
-
-// A picture whose every pixel differs from its neighbours.
-inline Rgb Grey(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 128};
 }

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-void WriteInPieces(int fd, const std::string& bytes, std::size_t piece)
+void WriteAll(int fd, const std::string& bytes, std::size_t piece)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -16,7 +16,6 @@ void WriteInPieces(int fd, const std::string& bytes, std::size_t piece)
         }
         done += std::size_t(written);
     }
-    close(fd);
 }
 
 std::string OutputOnceItReads(RunningProcess& process, const std::string& expected, int timeoutMs)

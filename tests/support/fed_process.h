@@ -3,14 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "testkit/subprocess.h"
 
-// Writes `bytes` into `fd` in pieces of `piece` bytes, one write call each,
-// then closes `fd`. Stops early once the reader has gone.
-void WriteInPieces(int fd, const std::string& bytes, std::size_t piece);
+// Writes `bytes` into `fd` (a file, pipe or socket) in pieces of at most
+// `piece` bytes, one write call each, and leaves `fd` open. Stops early once
+// the reader has gone, which needs SIGPIPE ignored.
+void WriteAll(int fd, const std::string& bytes, std::size_t piece = SIZE_MAX);
 
 // Reads the process's output until its standard output is `expected` (or
 // longer, or different), the process ends or `timeoutMs` passes. Returns

@@ -1,4 +1,5 @@
-// A private directory for one test's files, removed with everything in it.
+// A private directory for one test's files, removed with everything in it,
+// and what a file holds.
 #pragma once
 
 #include <string>
@@ -16,3 +17,6 @@ public:
 private:
     std::string path_;
 };
+
+// Every byte of the file at `path`; empty when it cannot be read.
+std::string FileBytes(const std::string& path);

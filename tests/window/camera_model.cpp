@@ -264,11 +264,6 @@ std::string CompareWithCamera(const xdriver::Frame& frame, const CameraView& vie
     return report.str();
 }
 
-Rgb CellColour(int column, int row)
-{
-    return Rgb{std::uint8_t(column), std::uint8_t(row), 255};
-}
-
 Rgb TerraceHeight(const Terrace& terrace, int column, int row)
 {
     const bool raised =

@@ -35,11 +35,10 @@ struct Terrace {
     double height = 0.0;
 };
 
-// The fixture pair the model knows how to read back. In the picture, red is
-// the column, green the row and blue full on every cell, so each pixel of a
+// The fixture pair the model knows how to read back. The picture is
+// CellColour (bitmap_writer.h), blue full on every cell, so each pixel of a
 // frame tells which cell it shows; black is no cell. The mask is white on
 // the terrace's cells and black elsewhere.
-Rgb CellColour(int column, int row);
 Rgb TerraceHeight(const Terrace& terrace, int column, int row);
 
 enum class Sight { Unsure, Background, Cell };

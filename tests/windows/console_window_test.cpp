@@ -46,11 +46,11 @@ protected:
     void SetUp() override
     {
         good_ = dir_.File("good.bmp");
-        ASSERT_TRUE(WriteFileBytes(good_, BitmapBytes(BitmapHeader(), Grey)));
+        ASSERT_TRUE(WriteFileBytes(good_, BitmapBytes(BitmapHeader(), CellColour)));
         BitmapHeader eightBit;
         eightBit.bitCount = 8;
         named_ = dir_.File("岛 Łódź.bmp");
-        ASSERT_TRUE(WriteFileBytes(named_, BitmapBytes(eightBit, Grey)));
+        ASSERT_TRUE(WriteFileBytes(named_, BitmapBytes(eightBit, CellColour)));
     }
 
     TempDir dir_;

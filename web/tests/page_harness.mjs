@@ -92,10 +92,13 @@ export async function startSite() {
 }
 
 // A page of the site, with every uncaught error, console error and request
-// to another origin kept for the test to check.
-export async function openPage(site, path = '') {
-  const page = await site.browser.newPage();
+// to another origin kept for the test to check. `within` is the browser
+// context to open it in (a fresh one has no service worker and no cache
+// yet); `prepare` is done before the page loads.
+export async function openPage(site, path = '', {within = site.browser, prepare = null} = {}) {
+  const page = await within.newPage();
   await page.setViewport({width: 1000, height: 1400});
+  if (prepare) await prepare(page);
   if (!NEEDS_PROBE) {
     const problems = [];
     const origin = new URL(site.url).origin;
@@ -111,6 +114,46 @@ export async function openPage(site, path = '') {
   }
   await page.goto(site.url + path);
   return page;
+}
+
+// Chromium only, through the DevTools protocol: a touch screen, a phone,
+// the network switched off, downloads into a folder.
+
+// The page's screen takes touch as well as the mouse.
+export async function enableTouch(page, viewport = {width: 1000, height: 1400}) {
+  await page.setViewport({...viewport, hasTouch: true});
+}
+
+export const PHONE = {width: 360, height: 740, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+
+export async function emulatePhone(page) {
+  await page.setViewport(PHONE);
+}
+
+export async function setOffline(page, offline) {
+  await page.setOfflineMode(offline);
+}
+
+// The browser's session stays open: closing it would undo the setting.
+export async function allowDownloads(page, folder) {
+  const session = await page.browser().target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+}
+
+// Fingers on the canvas: `strokes` is one list of canvas-box positions per
+// finger, all of the same length; the fingers go down at their first
+// positions, move through the rest together, and lift. Every event goes
+// through one DevTools session, as a touch screen's do.
+export async function touchStrokes(page, strokes) {
+  const {x, y} = await canvasBox(page);
+  const session = await page.createCDPSession();
+  const points = (step) => strokes.map((stroke, id) => ({x: x + stroke[step][0], y: y + stroke[step][1], id}));
+  await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points(0)});
+  for (let step = 1; step < strokes[0].length; step++) {
+    await session.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: points(step)});
+  }
+  await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await session.detach();
 }
 
 // Waits until the page says the viewer runs or has ended; returns which.
@@ -197,4 +240,45 @@ export const KEYS = {
   azertyMinus: {key: '-', code: 'Digit6', keyCode: 54, layout: 'AZERTY'},
   azertyQ: {key: 'q', code: 'KeyA', keyCode: 65, layout: 'AZERTY'},
   azertyA: {key: 'a', code: 'KeyQ', keyCode: 81, layout: 'AZERTY'},
+  // The browser's zoom, and a key that ends programs elsewhere.
+  ctrlPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true, ctrl: true},
+  ctrlQ: {key: 'q', code: 'KeyQ', keyCode: 81, ctrl: true},
 };
+
+// ---------------------------------------------------------------------------
+// Chromium only: these go through the DevTools protocol.
+
+// A drop on the page of files from disk, as a person drags them from a file
+// manager: a folder, or a path where nothing is, as well as files.
+export async function chromiumDrop(page, paths) {
+  const box = await (await page.$('#console')).boundingBox();
+  const at = {x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2)};
+  const data = {items: [], files: paths, dragOperationsMask: 1};
+  const session = await page.createCDPSession();
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await session.send('Input.dispatchDragEvent', {type, ...at, data});
+  }
+  await session.detach();
+}
+
+// The page's JavaScript heap, WebAssembly memories included, after a full
+// collection, in bytes.
+export async function chromiumHeapAfterCollection(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  await session.detach();
+  return page.evaluate(() => performance.memory.usedJSHeapSize);
+}
+
+// How many listeners are on window and on document.
+export async function chromiumListenerCounts(page) {
+  const session = await page.createCDPSession();
+  const counts = {};
+  for (const name of ['window', 'document']) {
+    const {result} = await session.send('Runtime.evaluate', {expression: name});
+    const {listeners} = await session.send('DOMDebugger.getEventListeners', {objectId: result.objectId});
+    counts[name] = listeners.length;
+  }
+  await session.detach();
+  return counts;
+}

@@ -2,10 +2,11 @@
 // page's console, the ways of choosing a pair, and the viewer's frames under
 // the mouse and the keys, judged pixel by pixel by the camera model.
 import assert from 'node:assert/strict';
+import {copyFileSync, mkdirSync, rmSync} from 'node:fs';
 import {after, before, describe, it} from 'node:test';
 
-import {KEYS, consoleText, drag, grabCanvas, needs, openPage, pressKey, settled, startSite, viewDisagreements}
-  from './page_harness.mjs';
+import {KEYS, chromiumDrop, chromiumHeapAfterCollection, chromiumListenerCounts, consoleText, drag, grabCanvas,
+        needs, openPage, pressKey, settled, startSite, viewDisagreements} from './page_harness.mjs';
 
 // The window's title, kept here as the window tests keep theirs.
 const WINDOW_TITLE = 'ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief';
@@ -25,14 +26,32 @@ function expectedConsole(image, mask) {
   return site.expected.pairs.find((pair) => pair.image === image && pair.mask === mask).console;
 }
 
+// What the program prints for a pair given under other names: the same
+// lines, each file echoed by the name it was given.
+function echoedAs(image, mask, shownImage, shownMask) {
+  const lines = expectedConsole(image, mask).split('\n');
+  const at = lines.findIndex((line) => line.includes(image));
+  lines[at] = lines[at].replace(image, shownImage);
+  lines[at + 1] = lines[at + 1].replace(mask, shownMask);
+  return lines.join('\n');
+}
+
 function pairPath(image, mask) {
   return `?image=fixtures/${image}&mask=fixtures/${mask}`;
 }
 
-// A file the page was sent to fetch and the site does not have is logged
-// by the browser itself; nothing else may be.
+function fixture(name) {
+  return `${site.root}/fixtures/${name}`;
+}
+
+async function statusText(page) {
+  return page.$eval('#status', (status) => status.textContent);
+}
+
+// A file the page was sent to fetch and the site refuses or does not have
+// is logged by the browser itself; nothing else may be.
 async function finish(page, {missingFile = false} = {}) {
-  const notFound = /^console error: Failed to load resource: the server responded with a status of 404/;
+  const notFound = /^console error: Failed to load resource: the server responded with a status of 4\d\d/;
   const problems = page.problems.filter((problem) => !(missingFile && notFound.test(problem)));
   await page.close();
   assert.deepEqual(problems, []);
@@ -130,6 +149,123 @@ describe('what the page prints', () => {
   });
 });
 
+describe('choosing a pair', () => {
+  before(() => {
+    // A mask under the picture's name, in a folder of its own.
+    mkdirSync(`${site.root}/twin`);
+    copyFileSync(fixture('flat.bmp'), `${site.root}/twin/picture.bmp`);
+  });
+
+  it('keeps two files of the same name apart, echoing each by its name', async () => {
+    let page = await openPage(site, '?image=fixtures/picture.bmp&mask=twin/picture.bmp');
+    assert.equal(await settled(page), 'running');
+    assert.equal(await consoleText(page), echoedAs('picture.bmp', 'flat.bmp', 'picture.bmp', 'picture.bmp'));
+    // Flat: the picture did not stand in for the mask.
+    assert.equal(await viewDisagreements(page), '');
+    await finish(page);
+
+    page = await openPage(site);
+    await (await page.$('#image')).uploadFile(fixture('flat.bmp'));
+    await (await page.$('#mask')).uploadFile(fixture('flat.bmp'));
+    assert.equal(await settled(page), 'running');
+    assert.equal(await consoleText(page), echoedAs('picture.bmp', 'flat.bmp', 'flat.bmp', 'flat.bmp'));
+    await finish(page);
+  });
+
+  it('gives the program a file it cannot get as a missing file, under its name', async () => {
+    // The address, the names echoed, and which of the two is missing.
+    const cases = [
+      // the file of the same name that the page has must not stand in
+      ['?image=nothere/flat.bmp&mask=fixtures/flat.bmp', 'flat.bmp', 'flat.bmp', 'image'],
+      ['?image=fixtures/picture.bmp&mask=nothere/picture.bmp', 'picture.bmp', 'picture.bmp', 'mask'],
+      ['?image=http://localhost:9/flat.bmp&mask=fixtures/flat.bmp', 'flat.bmp', 'flat.bmp', 'image'],
+      // refused by the server, and no address at all
+      ['?image=%2F%25ff&mask=fixtures/flat.bmp', '%ff', 'flat.bmp', 'image'],
+      ['?image=http://%5B/flat.bmp&mask=fixtures/flat.bmp', 'flat.bmp', 'flat.bmp', 'image'],
+    ];
+    for (const [path, image, mask, missing] of cases) {
+      const page = await openPage(site, path);
+      await expectEnded(page);
+      const expected = missing === 'image' ? echoedAs('missing.bmp', 'flat.bmp', image, mask)
+                                           : echoedAs('picture.bmp', 'missing.bmp', image, mask);
+      assert.equal(await consoleText(page), expected, path);
+      await finish(page, {missingFile: true});
+    }
+  });
+
+  it('gives a picture deleted after it was chosen, or a dropped folder, as a missing file', async () => {
+    mkdirSync(`${site.root}/gone`);
+    copyFileSync(fixture('picture.bmp'), `${site.root}/gone/picture.bmp`);
+    let page = await openPage(site);
+    await (await page.$('#image')).uploadFile(`${site.root}/gone/picture.bmp`);
+    rmSync(`${site.root}/gone/picture.bmp`);
+    await (await page.$('#mask')).uploadFile(fixture('flat.bmp'));
+    await expectEnded(page);
+    assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'picture.bmp', 'flat.bmp'));
+    await finish(page);
+
+    page = await openPage(site);
+    await chromiumDrop(page, [`${site.root}/twin`, fixture('flat.bmp')]);
+    await expectEnded(page);
+    assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'twin', 'flat.bmp'));
+    await finish(page);
+  });
+
+  it('takes the picture and the mask as two drops of one file, saying the mask is awaited', async () => {
+    const page = await openPage(site);
+    await chromiumDrop(page, [fixture('picture.bmp')]);
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'awaiting');
+    assert.equal(await statusText(page), 'Image reçue : déposez maintenant le masque.');
+    assert.equal(await consoleText(page), '');
+    await chromiumDrop(page, [fixture('flat.bmp')]);
+    assert.equal(await settled(page), 'running');
+    assert.equal(await consoleText(page), expectedConsole('picture.bmp', 'flat.bmp'));
+    assert.equal(await viewDisagreements(page), '');
+    await finish(page);
+  });
+
+  it('refuses a drop of three files, saying how many came, and runs nothing', async () => {
+    const page = await openPage(site);
+    await chromiumDrop(page, [fixture('picture.bmp')]);
+    await chromiumDrop(page, ['picture.bmp', 'flat.bmp', 'terrace.bmp'].map(fixture));
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'refused');
+    assert.equal(await statusText(page), '3 fichiers déposés : déposez-en deux, l\'image puis le masque.');
+    // The picture dropped before is let go too: the next file is a picture.
+    await chromiumDrop(page, [fixture('flat.bmp')]);
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'awaiting');
+    assert.equal(await consoleText(page), '');
+    await finish(page);
+  });
+
+  it('lets each pair go whole: forty in a row keep the heap and the listeners level', async () => {
+    const page = await openPage(site);
+    const warnings = [];
+    page.on('console', (message) => {
+      if (/WebGL/.test(message.text())) warnings.push(message.text());
+    });
+    let fifth;
+    let lastCanvas;
+    for (let pair = 1; pair <= 40; pair++) {
+      if (pair === 40) lastCanvas = await page.$('#canvas');
+      // Only the new pair's state counts.
+      await page.$eval('#status', (status) => { status.dataset.state = 'asked'; });
+      await page.click('#sample');
+      assert.equal(await settled(page), 'running', `pair ${pair}`);
+      if (pair === 5) {
+        fifth = {heap: await chromiumHeapAfterCollection(page), listeners: await chromiumListenerCounts(page)};
+      }
+    }
+    assert.deepEqual(warnings, []);
+    // Lost at once, not left for the browser to reclaim some day.
+    assert.equal(await lastCanvas.evaluate((canvas) => canvas.getContext('webgl').isContextLost()), true);
+    await lastCanvas.dispose();
+    assert.deepEqual(await chromiumListenerCounts(page), fifth.listeners);
+    const heap = await chromiumHeapAfterCollection(page);
+    assert.ok(heap - fifth.heap < 10e6, `the heap grew from ${fifth.heap} to ${heap} bytes`);
+    await finish(page);
+  });
+});
+
 describe('the viewer on the canvas', () => {
   // 1.8 degrees, or 1.8 units of distance, per pixel of pointer travel.
   const drags = [
@@ -215,6 +351,21 @@ describe('the viewer on the canvas', () => {
     assert.equal(await settled(page), 'running');
     await pressKey(page, KEYS.azertyQ);
     await expectEnded(page);
+    await finish(page);
+  });
+
+  it('leaves Ctrl + and Ctrl q to the browser', async () => {
+    const page = await openViewer('terrace.bmp');
+    await page.evaluate(() => {
+      window.keysTaken = [];
+      window.addEventListener('keydown', (event) => { window.keysTaken.push(event.defaultPrevented); });
+    });
+    await pressKey(page, KEYS.ctrlPlus);
+    await pressKey(page, KEYS.ctrlQ);
+    assert.deepEqual(await page.evaluate(() => window.keysTaken), [false, false]);
+    assert.equal(await settled(page), 'running');
+    await pressKey(page, KEYS.plus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 0.5}, TERRACE), '');
     await finish(page);
   });
 

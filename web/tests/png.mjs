@@ -1,6 +1,7 @@
-// Reads the PNG screenshots chromium takes: 8-bit RGB or RGBA, not
-// interlaced. Returns the pixels as RGB bytes, top row first.
-import {inflateSync} from 'node:zlib';
+// Reads the PNG screenshots chromium takes (8-bit RGB or RGBA, not
+// interlaced; the pixels as RGB bytes, top row first), and writes the
+// pictures the conversion tests give the page.
+import {deflateSync, inflateSync} from 'node:zlib';
 
 function paeth(a, b, c) {
   const p = a + b - c;
@@ -50,4 +51,41 @@ export function decodePng(file) {
     rows.copy(rgb, p * 3, p * channels, p * channels + 3);
   }
   return {width, height, rgb};
+}
+
+const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+
+function chunk(type, body) {
+  const out = Buffer.alloc(12 + body.length);
+  out.writeUInt32BE(body.length, 0);
+  out.write(type, 4, 'latin1');
+  body.copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + body.length)), 8 + body.length);
+  return out;
+}
+
+// An 8-bit PNG of `width` x `height` whose pixel (x, y), top row first,
+// is colour(x, y): [r, g, b] for RGB, [grey] for a grey PNG.
+export function encodePng(width, height, colour, {grey = false} = {}) {
+  const channels = grey ? 1 : 3;
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, grey ? 0 : 2, 0, 0, 0], 8);
+  const rows = Buffer.alloc((1 + width * channels) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) rows.set(colour(x, y), y * (1 + width * channels) + 1 + x * channels);
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header),
+                        chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }

@@ -1,0 +1,277 @@
+// Any picture the browser decodes, for a program that reads only 256 x 256
+// 24-bit bitmaps. When the program refuses a pair whose two files the
+// browser decodes as pictures (PNG, JPEG, GIF, WebP, a bitmap of another
+// size, depth or header), #convert converts both as
+//
+//   convert FILE -resize 256x256! -type TrueColor out.bmp
+//
+// does: exactly 256 x 256, the aspect ignored, 24 bits, bottom-up, opaque;
+// a picture already 256 x 256 keeps every pixel. The program then runs on
+// the converted pair, named as the originals with .bmp, below its verdict
+// on the originals; #save downloads the two bitmaps for the desktop.
+//
+// The resampling is ImageMagick's: two passes of a separable filter in
+// 16-bit steps, down first unless the picture is taller than wide;
+// Lanczos (3 lobes) when shrinking, Mitchell when enlarging or for a
+// picture that ImageMagick reads with a palette or transparency. A
+// picture of more than 8 bits a channel is taken at the 8 bits the
+// browser decodes.
+(function () {
+  'use strict';
+
+  var SIDE = 256;             // pixels per side of the program's bitmaps
+  var QUANTUM = 65535;        // the resampling's 16-bit steps
+  var EPSILON = 1e-12;
+  var BITMAP_HEADER = 54;     // file header and 40-byte info header, bytes
+
+  var conversion = document.getElementById('conversion');
+  var convertButton = document.getElementById('convert');
+  var saveButton = document.getElementById('save');
+  var consoleView = document.getElementById('console');
+  var offered = null;   // the refused pair and how to run the program again
+  var converted = [];   // the converted pair, as {name, bytes}
+  var converting = false;
+
+  function sinc(x) {
+    if (x === 0) return 1;
+    var px = Math.PI * x;
+    return Math.sin(px) / px;
+  }
+
+  var LANCZOS = {support: 3, weight: function (x) { return sinc(x) * sinc(x / 3); }};
+  // Mitchell-Netravali, B = C = 1/3.
+  var MITCHELL = {support: 2, weight: function (x) {
+    var B = 1 / 3, C = 1 / 3;
+    x = Math.abs(x);
+    if (x < 1) return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6;
+    if (x < 2) return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6;
+    return 0;
+  }};
+
+  function clampToQuantum(value) {
+    if (value <= 0) return 0;
+    if (value >= QUANTUM) return QUANTUM;
+    return Math.floor(value + 0.5);
+  }
+
+  // One pass along one axis: `lines` lines of `from` samples each become
+  // lines of `to` samples; sample i of line l is at l * lineStep + i * step,
+  // three channels each.
+  function resamplePass(source, from, to, lines, layout, filter) {
+    var factor = to / from;
+    var scale = Math.max(1 / factor + EPSILON, 1);
+    var support = scale * filter.support;
+    if (support < 0.5) {
+      support = 0.5;
+      scale = 1;
+    }
+    scale = 1 / scale;
+    var target = new Float64Array(lines * to * 3);
+    for (var x = 0; x < to; x++) {
+      var bisect = (x + 0.5) / factor + EPSILON;
+      var start = Math.trunc(Math.max(bisect - support + 0.5, 0));
+      var stop = Math.trunc(Math.min(bisect + support + 0.5, from));
+      var weights = [];
+      var density = 0;
+      for (var n = start; n < stop; n++) {
+        var weight = filter.weight(scale * (n - bisect + 0.5));
+        weights.push(weight);
+        density += weight;
+      }
+      if (density !== 0 && density !== 1) {
+        for (var k = 0; k < weights.length; k++) weights[k] /= density;
+      }
+      for (var line = 0; line < lines; line++) {
+        for (var c = 0; c < 3; c++) {
+          var sum = 0;
+          for (var j = 0; j < weights.length; j++) {
+            sum += weights[j] * source[layout(line, start + j, from) + c];
+          }
+          target[layout(line, x, to) + c] = clampToQuantum(sum);
+        }
+      }
+    }
+    return target;
+  }
+
+  // A picture's width x height RGB samples (16-bit steps, top row first)
+  // at 256 x 256.
+  function resize(samples, width, height, filter) {
+    if (width === SIDE && height === SIDE) return samples;
+    // Rows of a picture `columns` wide: along a row, then along a column.
+    function across(columns) {
+      return function (line, i, count) { return (line * count + i) * 3; };
+    }
+    function down(columns) {
+      return function (line, i) { return (i * columns + line) * 3; };
+    }
+    // Across first only for a picture taller than wide: the pass order that
+    // ImageMagick takes for a square result.
+    if (height > width) {
+      var wide = resamplePass(samples, width, SIDE, height, across(), filter);
+      return resamplePass(wide, height, SIDE, SIDE, down(SIDE), filter);
+    }
+    var tall = resamplePass(samples, height, SIDE, width, down(width), filter);
+    return resamplePass(tall, width, SIDE, SIDE, across(), filter);
+  }
+
+  // Whether ImageMagick reads the file as a picture with a palette (GIF,
+  // a bitmap of 8 bits or fewer, a palette or grey PNG of 8 bits or fewer,
+  // a grey JPEG) or with transparency, which makes the enlarging filter
+  // the one for shrinking too.
+  function paletteOrAlpha(bytes) {
+    var text = String.fromCharCode.apply(null, bytes.subarray(0, 32));
+    if (text.slice(0, 3) === 'GIF') return true;
+    if (text.slice(0, 2) === 'BM' && bytes.length > 29) return (bytes[28] | bytes[29] << 8) <= 8;
+    if (text.slice(1, 4) === 'PNG' && bytes.length > 25) {
+      var depth = bytes[24];
+      var colourType = bytes[25];
+      if (colourType === 3 || colourType === 4 || colourType === 6 || (colourType === 0 && depth <= 8)) return true;
+      return hasPngChunk(bytes, 'tRNS');
+    }
+    if (bytes[0] === 0xFF && bytes[1] === 0xD8) return jpegComponents(bytes) === 1;
+    if (text.slice(0, 4) === 'RIFF' && text.slice(8, 12) === 'WEBP') {
+      var chunk = text.slice(12, 16);
+      if (chunk === 'VP8X') return (bytes[20] & 0x10) !== 0;
+      if (chunk === 'VP8L') return (bytes[24] & 0x10) !== 0;  // the alpha bit after width and height
+    }
+    return false;
+  }
+
+  function hasPngChunk(bytes, type) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    for (var at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) {
+      var name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+      if (name === type) return true;
+      if (name === 'IDAT' || name === 'IEND') return false;
+    }
+    return false;
+  }
+
+  // The colour components of a JPEG's frame, from its start-of-frame
+  // marker; 0 when there is none.
+  function jpegComponents(bytes) {
+    var at = 2;
+    while (at + 9 < bytes.length && bytes[at] === 0xFF) {
+      var marker = bytes[at + 1];
+      var length = bytes[at + 2] << 8 | bytes[at + 3];
+      var frame = marker >= 0xC0 && marker <= 0xCF && marker !== 0xC4 && marker !== 0xC8 && marker !== 0xCC;
+      if (frame) return bytes[at + 9];
+      at += 2 + length;
+    }
+    return 0;
+  }
+
+  // The file's pixels as the browser decodes them, untouched by colour
+  // management; null when it is no picture the browser knows.
+  function decode(bytes) {
+    if (!bytes || typeof createImageBitmap !== 'function') return Promise.resolve(null);
+    return createImageBitmap(new Blob([bytes]), {colorSpaceConversion: 'none', premultiplyAlpha: 'none'})
+      .then(function (bitmap) {
+        var canvas = document.createElement('canvas');
+        canvas.width = bitmap.width;
+        canvas.height = bitmap.height;
+        var context = canvas.getContext('2d', {willReadFrequently: true});
+        context.drawImage(bitmap, 0, 0);
+        var rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        bitmap.close();
+        return {width: canvas.width, height: canvas.height, rgba: rgba};
+      }, function () {
+        return null;
+      });
+  }
+
+  // A 256 x 256 24-bit uncompressed bitmap, bottom row first.
+  function bitmapFile(samples) {
+    var rowBytes = SIDE * 3;
+    var bytes = new Uint8Array(BITMAP_HEADER + rowBytes * SIDE);
+    var view = new DataView(bytes.buffer);
+    bytes[0] = 0x42;  // 'BM'
+    bytes[1] = 0x4D;
+    view.setUint32(2, bytes.length, true);
+    view.setUint32(10, BITMAP_HEADER, true);
+    view.setUint32(14, 40, true);
+    view.setInt32(18, SIDE, true);
+    view.setInt32(22, SIDE, true);  // positive: bottom-up
+    view.setUint16(26, 1, true);    // planes
+    view.setUint16(28, 24, true);   // bits per pixel
+    view.setUint32(34, rowBytes * SIDE, true);
+    for (var row = 0; row < SIDE; row++) {
+      var at = BITMAP_HEADER + (SIDE - 1 - row) * rowBytes;
+      for (var column = 0; column < SIDE; column++) {
+        var sample = (row * SIDE + column) * 3;
+        for (var c = 0; c < 3; c++) {
+          var q = samples[sample + 2 - c];  // blue, green, red
+          bytes[at + column * 3 + c] = (q + 128 - ((q + 128) >> 8)) >> 8;
+        }
+      }
+    }
+    return bytes;
+  }
+
+  function convertedName(name) {
+    var dot = name.lastIndexOf('.');
+    return (dot > 0 ? name.slice(0, dot) : name) + '.bmp';
+  }
+
+  function convertFile(file, picture) {
+    var count = picture.width * picture.height;
+    var samples = new Float64Array(count * 3);
+    for (var p = 0; p < count; p++) {
+      for (var c = 0; c < 3; c++) samples[p * 3 + c] = picture.rgba[p * 4 + c] * 257;
+    }
+    var enlarging = (SIDE / picture.width) * (SIDE / picture.height) > 1;
+    var filter = enlarging || paletteOrAlpha(file.bytes) ? MITCHELL : LANCZOS;
+    return {name: convertedName(file.name),
+            bytes: bitmapFile(resize(samples, picture.width, picture.height, filter))};
+  }
+
+  function show(convertShown, saveShown) {
+    conversion.hidden = !convertShown && !saveShown;
+    convertButton.hidden = !convertShown;
+    saveButton.hidden = !saveShown;
+  }
+
+  document.addEventListener('pairrun', function (event) {
+    var run = event.detail;
+    if (converting) {
+      // The program's run on the pair just converted.
+      converting = false;
+      show(false, true);
+      return;
+    }
+    offered = null;
+    converted = [];
+    show(false, false);
+    if (!run.refused) return;
+    Promise.all([decode(run.image.bytes), decode(run.mask.bytes)]).then(function (pictures) {
+      if (!pictures[0] || !pictures[1]) return;
+      offered = {image: run.image, mask: run.mask, pictures: pictures, rerun: run.rerun};
+      show(true, false);
+    });
+  });
+
+  convertButton.addEventListener('click', function () {
+    if (!offered) return;
+    converted = [convertFile(offered.image, offered.pictures[0]), convertFile(offered.mask, offered.pictures[1])];
+    var verdict = consoleView.textContent;
+    converting = true;
+    show(false, false);
+    offered.rerun(converted[0], converted[1]);
+    // The verdict on the originals stays above the new run's.
+    consoleView.textContent = verdict;
+    offered = null;
+  });
+
+  saveButton.addEventListener('click', function () {
+    converted.forEach(function (file) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([file.bytes], {type: 'image/bmp'}));
+      link.download = file.name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+    });
+  });
+})();

@@ -1,0 +1,48 @@
+// Keeps the page, the program and the sample island, so that after one
+// visit they open with the network off. It owns exactly the files below:
+// every other request (a person's own files never are one; the site's
+// other files) goes to the network untouched, and nothing else is kept.
+//
+// Each build keeps its files under a name of its own: `make web` writes a
+// digest of the build into BUILD, so a browser that kept an older build
+// fetches the new one whole, and drops the old one once no page of it is
+// open (a page keeps the program it started with for every pair).
+'use strict';
+
+const BUILD = 'unstamped';
+const PREFIX = 'orvane2-';
+const CACHE = PREFIX + BUILD;
+const PAGE = 'index.html';
+const KEPT = [PAGE, 'page.js', 'convert_pair.js', 'ORVANE2.js', 'ORVANE2.wasm', 'island.bmp', 'island_mask.bmp',
+              'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+
+self.addEventListener('install', (event) => {
+  // Straight from the server, never from the browser's HTTP cache.
+  event.waitUntil(caches.open(CACHE).then((cache) =>
+    cache.addAll(KEPT.map((path) => new Request(path, {cache: 'reload'})))));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys().then((names) => Promise.all(
+    names.filter((name) => name.startsWith(PREFIX) && name !== CACHE).map((name) => caches.delete(name)))));
+});
+
+// The kept file a request asks for, or null when it is not one of them.
+// The page itself is kept whatever its query (?image=…&mask=…).
+function keptPath(request) {
+  if (request.method !== 'GET') return null;
+  const scope = new URL(self.registration.scope);
+  const url = new URL(request.url);
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
+  const path = url.pathname.slice(scope.pathname.length);
+  if (request.mode === 'navigate' && (path === '' || path === PAGE)) return PAGE;
+  return url.search === '' && KEPT.includes(path) ? path : null;
+}
+
+self.addEventListener('fetch', (event) => {
+  const path = keptPath(event.request);
+  if (!path) return;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(path))
+    .then((kept) => kept || fetch(event.request)));
+});

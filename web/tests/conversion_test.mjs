@@ -1,0 +1,151 @@
+// Pictures the program refuses but the browser decodes: the page converts
+// both files as ImageMagick's `convert FILE -resize 256x256! -type TrueColor
+// out.bmp` does, runs the program on them below its verdict on the
+// originals, and saves them. Judged against ImageMagick's own conversion:
+// the saved bitmaps' pixels and the frame the program draws from them.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, it} from 'node:test';
+
+import {allowDownloads, consoleText, grabCanvas, openPage, settled, startSite} from './page_harness.mjs';
+import {encodePng} from './png.mjs';
+
+// A picture with detail at every scale, so that a resampling that differs
+// from ImageMagick's shows.
+const pattern = (x, y) => [(x * 7 + y * 3) & 255, (x * y) & 255, (255 - (x ^ y)) & 255];
+
+let site;
+before(async () => {
+  site = await startSite();
+  const pictures = {'photo.png': [256, 256], 'wide.png': [400, 300], 'tall.png': [600, 1000], 'small.png': [100, 80]};
+  for (const [name, [width, height]] of Object.entries(pictures)) {
+    writeFileSync(join(site.root, 'fixtures', name), encodePng(width, height, pattern));
+  }
+  // A grey mask, which ImageMagick reads with a palette of greys.
+  writeFileSync(join(site.root, 'fixtures', 'heights.png'),
+                encodePng(400, 300, (x, y) => [pattern(x, y)[0]], {grey: true}));
+  writeFileSync(join(site.root, 'fixtures', 'notes.txt'), 'not a picture\n');
+  // A grey JPEG and a GIF, written by ImageMagick from the wide PNG.
+  for (const [name, options] of [['grey.jpg', ['-type', 'Grayscale']], ['palette.gif', []]]) {
+    const made = spawnSync('convert', [join(site.root, 'fixtures', 'wide.png'), ...options,
+                                       join(site.root, 'fixtures', name)], {encoding: 'utf8'});
+    if (made.status !== 0) throw new Error(`convert: ${made.stderr}`);
+  }
+  mkdirSync(join(site.root, 'fixtures', 'converted'));
+});
+after(async () => {
+  if (site) await site.stop();
+});
+
+// ImageMagick's conversion of a fixture, into fixtures/converted/.
+function imageMagick(name, converted) {
+  const out = join(site.root, 'fixtures', 'converted', converted);
+  const made = spawnSync('convert', [join(site.root, 'fixtures', name), '-resize', '256x256!', '-type', 'TrueColor',
+                                     out], {encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
+  return readFileSync(out);
+}
+
+// A 256 x 256 24-bit bitmap's pixel bytes, bottom row first.
+function bitmapPixels(bytes) {
+  assert.equal(bytes.toString('latin1', 0, 2), 'BM');
+  assert.deepEqual([bytes.readInt32LE(18), bytes.readInt32LE(22), bytes.readUInt16LE(28), bytes.readUInt32LE(30)],
+                   [256, 256, 24, 0]);
+  const offset = bytes.readUInt32LE(10);
+  return bytes.subarray(offset, offset + 256 * 256 * 3);
+}
+
+function largestDifference(a, b) {
+  assert.equal(a.length, b.length);
+  let largest = 0;
+  for (let i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs(a[i] - b[i]));
+  return largest;
+}
+
+async function waitForFile(path) {
+  const deadline = Date.now() + 10000;
+  while (!existsSync(path) && Date.now() < deadline) await new Promise((done) => setTimeout(done, 100));
+  return readFileSync(path);
+}
+
+async function choose(page, image, mask) {
+  await (await page.$('#image')).uploadFile(join(site.root, 'fixtures', image));
+  await (await page.$('#mask')).uploadFile(join(site.root, 'fixtures', mask));
+}
+
+async function finish(page) {
+  const problems = page.problems;
+  await page.close();
+  assert.deepEqual(problems, []);
+}
+
+describe('converting a refused pair', () => {
+  const cases = [
+    // A picture of the program's size keeps every pixel; the mask, a
+    // bitmap one pixel too narrow, is enlarged.
+    {name: 'a 256 x 256 PNG and a bitmap of another size', image: 'photo.png', mask: 'narrow.bmp',
+     converted: ['photo.bmp', 'narrow.bmp']},
+    {name: 'PNGs larger than 256 x 256, one wider and one taller', image: 'wide.png', mask: 'tall.png',
+     converted: ['wide.bmp', 'tall.bmp']},
+    {name: 'a grey JPEG and a GIF', image: 'grey.jpg', mask: 'palette.gif', converted: ['grey.bmp', 'palette.bmp']},
+    {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
+     converted: ['small.bmp', 'heights.bmp']},
+  ];
+  for (const {name, image, mask, converted} of cases) {
+    it(`converts ${name} as ImageMagick does, runs the program on them and saves them`, async () => {
+      const expected = [imageMagick(image, converted[0]), imageMagick(mask, converted[1])];
+      const reference = await openPage(site, `?image=fixtures/converted/${converted[0]}&mask=fixtures/converted/${converted[1]}`);
+      assert.equal(await settled(reference), 'running');
+      const referenceConsole = await consoleText(reference);
+      const referenceFrame = await grabCanvas(reference);
+      await finish(reference);
+
+      const page = await openPage(site);
+      await choose(page, image, mask);
+      assert.equal(await settled(page), 'ended');
+      const verdict = await consoleText(page);
+      assert.doesNotMatch(verdict, /Analyse terminee/);
+      await page.waitForSelector('#convert', {visible: true});
+      assert.equal(await page.$eval('#save', (button) => button.hidden), true);
+      await page.click('#convert');
+      await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+      assert.equal(await consoleText(page), verdict + referenceConsole);
+      assert.equal(await page.$eval('#convert', (button) => button.hidden), true);
+
+      const folder = mkdtempSync(join(tmpdir(), 'orvane2-saved-'));
+      try {
+        await allowDownloads(page, folder);
+        await page.click('#save');
+        for (let i = 0; i < 2; i++) {
+          const saved = await waitForFile(join(folder, converted[i]));
+          assert.equal(saved.length, 54 + 256 * 256 * 3);
+          assert.equal(largestDifference(bitmapPixels(saved), bitmapPixels(expected[i])), 0,
+                       `${converted[i]} differs from ImageMagick's`);
+        }
+      } finally {
+        rmSync(folder, {recursive: true, force: true});
+      }
+      assert.ok((await grabCanvas(page)).equals(referenceFrame), 'the frame differs from that of ImageMagick\'s pair');
+      await finish(page);
+    });
+  }
+
+  it('offers no conversion when the browser cannot decode a file as a picture', async () => {
+    const page = await openPage(site);
+    await choose(page, 'notes.txt', 'photo.png');
+    assert.equal(await settled(page), 'ended');
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await page.$eval('#conversion', (offer) => offer.hidden), true);
+    // A good pair after a refused one takes the offer away.
+    await choose(page, 'photo.png', 'narrow.bmp');
+    await page.waitForSelector('#convert', {visible: true});
+    await (await page.$('#image')).uploadFile(join(site.root, 'fixtures', 'picture.bmp'));
+    await (await page.$('#mask')).uploadFile(join(site.root, 'fixtures', 'flat.bmp'));
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+    assert.equal(await page.$eval('#conversion', (offer) => offer.hidden), true);
+    await finish(page);
+  });
+});

@@ -1,0 +1,138 @@
+// The viewer under fingers, on a touch screen and on a phone: one finger is
+// the left button, two fingers the right button's zoom, frame for frame
+// against the mouse, and the page around the canvas neither scrolls nor
+// zooms under them. On a 360-pixel phone the page fits across and the
+// canvas, drawn smaller, still turns 1.8 degrees a canvas pixel.
+import assert from 'node:assert/strict';
+import {after, before, describe, it} from 'node:test';
+
+import {CANVAS_SIZE, PHONE, drag, emulatePhone, enableTouch, grabCanvas, openPage, settled, startSite,
+        touchStrokes, viewDisagreements} from './page_harness.mjs';
+
+const PAIR = '?image=fixtures/picture.bmp&mask=fixtures/flat.bmp';
+
+let site;
+before(async () => {
+  site = await startSite();
+});
+after(async () => {
+  if (site) await site.stop();
+});
+
+async function openViewer(prepare) {
+  const page = await openPage(site, PAIR, {prepare});
+  assert.equal(await settled(page), 'running');
+  assert.equal(await viewDisagreements(page), '');
+  return page;
+}
+
+async function finish(page) {
+  const problems = page.problems;
+  await page.close();
+  assert.deepEqual(problems, []);
+}
+
+// A straight line of `steps` moves from `from` by `by`, start included.
+function line(from, by, steps) {
+  return Array.from({length: steps + 1}, (_, i) => [from[0] + by[0] * i / steps, from[1] + by[1] * i / steps]);
+}
+
+// The frame the mouse gives for `moves`, on a page of its own.
+async function mouseFrame(moves) {
+  const page = await openViewer();
+  for (const move of moves) await drag(page, ...move);
+  await new Promise((done) => setTimeout(done, 300));
+  const frame = await grabCanvas(page);
+  await finish(page);
+  return frame;
+}
+
+describe('touch on the canvas', () => {
+  const cases = [
+    {name: 'one finger turns as a left drag does', strokes: [line([250, 250], [-15, -10], 5)],
+     mouse: [['left', 250, 250, -15, -10, 5]], view: {rotX: -18, rotY: -27}},
+    {name: 'two fingers spreading 20 pixels bring it nearer as a right drag 20 pixels up does',
+     strokes: [line([200, 250], [-10, 0], 5), line([300, 250], [10, 0], 5)],
+     mouse: [['right', 250, 250, 0, -20, 5]], view: {transZ: -41}},
+    {name: 'two fingers pinching 10 pixels move it farther as a right drag 10 pixels down does',
+     strokes: [line([250, 150], [0, 6], 4), line([250, 350], [0, -4], 4)],
+     mouse: [['right', 250, 250, 0, 10, 4]], view: {transZ: 13}},
+    {name: 'two fingers moving together never turn it',
+     strokes: [line([200, 200], [40, 30], 6), line([300, 200], [40, 30], 6)], mouse: [], view: {}},
+  ];
+  for (const {name, strokes, mouse, view} of cases) {
+    it(name, async () => {
+      const page = await openViewer(enableTouch);
+      await page.evaluate(() => { document.body.style.minHeight = '5000px'; });
+      await touchStrokes(page, strokes);
+      assert.equal(await viewDisagreements(page, view), '');
+      const touched = await grabCanvas(page);
+      assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]),
+                       [0, 0, 1]);
+      await finish(page);
+      assert.ok(touched.equals(await mouseFrame(mouse)), 'the fingers and the mouse gave different frames');
+    });
+  }
+});
+
+describe('a 360-pixel phone', () => {
+  it('fits the page across, with a square canvas of 500 x 500 drawing pixels', async () => {
+    const page = await openPage(site, PAIR, {prepare: emulatePhone});
+    assert.equal(await settled(page), 'running');
+    const layout = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return {scrollWidth: document.documentElement.scrollWidth, left: box.left, right: box.right,
+              width: box.width, height: box.height, buffer: [canvas.width, canvas.height]};
+    });
+    assert.ok(layout.scrollWidth <= PHONE.width, `the page is ${layout.scrollWidth} px wide`);
+    assert.ok(layout.left >= 0 && layout.right <= PHONE.width, `the canvas spans ${layout.left} to ${layout.right}`);
+    assert.equal(layout.width, layout.height);
+    assert.deepEqual(layout.buffer, [CANVAS_SIZE, CANVAS_SIZE]);
+    await finish(page);
+  });
+
+  // The canvas is drawn smaller than its 500 pixels; a drag reaches the
+  // program in the canvas's own pixels, as the program scales them.
+  for (const input of ['mouse', 'finger']) {
+    it(`turns 1.8 degrees a canvas pixel under the ${input}, whatever the canvas's size on screen`, async () => {
+      const page = await openPage(site, PAIR, {prepare: emulatePhone});
+      assert.equal(await settled(page), 'running');
+      await page.$eval('#canvas', (canvas) => canvas.scrollIntoView());
+      const box = await (await page.$('#canvas')).boundingBox();
+      assert.ok(box.width < CANVAS_SIZE);
+      // The drags start from the box's rounded corner; the canvas may lie
+      // a fraction of a pixel off it.
+      const shift = [Math.round(box.x) - box.x, Math.round(box.y) - box.y];
+      const toCanvas = (cssPixels, axis) => Math.trunc((cssPixels + shift[axis]) * (CANVAS_SIZE / box.width));
+      const from = [Math.round(box.width / 4), Math.round(box.height / 2)];
+      const by = [29, -11];
+      if (input === 'mouse') {
+        await drag(page, 'left', from[0], from[1], by[0], by[1], 4);
+      } else {
+        await touchStrokes(page, [line(from, by, 1)]);
+      }
+      const view = {rotY: 1.8 * (toCanvas(from[0] + by[0], 0) - toCanvas(from[0], 0)),
+                    rotX: 1.8 * (toCanvas(from[1] + by[1], 1) - toCanvas(from[1], 1))};
+      // Judged at the canvas's full size: the drawing buffer stays as drawn
+      // (a phone still, or the page would load again).
+      await page.setViewport({...PHONE, width: 1000, height: 1400});
+      assert.equal(await viewDisagreements(page, view), '');
+      await finish(page);
+    });
+  }
+
+  // Anywhere else on a phone, the first drag scrolls the page and the
+  // second zooms it.
+  it('neither scrolls nor zooms the page under one or two fingers on the canvas', async () => {
+    const page = await openPage(site, PAIR, {prepare: emulatePhone});
+    assert.equal(await settled(page), 'running');
+    await page.$eval('#canvas', (canvas) => canvas.scrollIntoView());
+    const scrolled = await page.evaluate(() => window.scrollY);
+    await touchStrokes(page, [line([150, 250], [0, -120], 8)]);
+    assert.deepEqual(await page.evaluate(() => [window.scrollY, window.visualViewport.scale]), [scrolled, 1]);
+    await touchStrokes(page, [line([100, 100], [-60, -60], 6), line([200, 200], [60, 60], 6)]);
+    assert.deepEqual(await page.evaluate(() => [window.scrollY, window.visualViewport.scale]), [scrolled, 1]);
+    await finish(page);
+  });
+});

@@ -1,0 +1,148 @@
+// Linked into the web build only (--js-library). Touch on the canvas, as
+// the mouse works on the desktop:
+//   - one finger drags as the left button: it turns the relief;
+//   - two fingers act as the right button: the change in the distance
+//     between them, in canvas pixels, is a right drag of that many pixels,
+//     up (nearer) when they spread, down (farther) when they pinch; they
+//     never turn the relief;
+//   - while a finger is on the canvas, the page neither scrolls nor zooms.
+// When one of two fingers lifts, the other turns again from where it is.
+// Positions are in the canvas's own pixels whatever its size on screen.
+
+mergeInto(LibraryManager.library, {
+  $touchInput__deps: ['$GLUT', '$handleException'],
+  $touchInput: {
+    LEFT: 0,
+    RIGHT: 2,
+    DOWN: 0,
+    UP: 1,
+    // What the fingers do now: nothing, turn (one) or zoom (two).
+    mode: 'none',
+    finger: null,      // the turning finger's identifier
+    pair: null,        // the zooming fingers' identifiers
+    last: null,        // where the program was last told the drag is
+    anchor: null,      // the zoom's fixed point, and the fingers' first distance
+    startDistance: 0,
+
+    call: function(handler) {
+      try {
+        handler();
+      } catch (e) {
+        handleException(e);
+      }
+    },
+
+    // A touch's position in canvas pixels.
+    position: function(touch) {
+      var canvas = Module['canvas'];
+      var box = canvas.getBoundingClientRect();
+      return {
+        x: (touch.clientX - box.left) * (canvas.width / (box.width || 1)),
+        y: (touch.clientY - box.top) * (canvas.height / (box.height || 1)),
+      };
+    },
+
+    distance: function(a, b) {
+      var p = touchInput.position(a);
+      var q = touchInput.position(b);
+      return Math.sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+    },
+
+    button: function(button, state, point) {
+      if (!GLUT.mouseFunc) return;
+      touchInput.call(function() {
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, state, point.x, point.y);
+      });
+    },
+
+    motion: function(point) {
+      touchInput.last = point;
+      if (!GLUT.motionFunc) return;
+      touchInput.call(function() {
+        {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(point.x, point.y);
+      });
+    },
+
+    // The fingers that went down on the canvas, in the order they did.
+    fingers: function(event) {
+      var canvas = Module['canvas'];
+      return Array.prototype.filter.call(event.touches, function(touch) { return touch.target == canvas; });
+    },
+
+    byId: function(fingers, identifier) {
+      return fingers.filter(function(touch) { return touch.identifier == identifier; })[0];
+    },
+
+    release: function() {
+      if (touchInput.mode == 'turn') touchInput.button(touchInput.LEFT, touchInput.UP, touchInput.last);
+      if (touchInput.mode == 'zoom') touchInput.button(touchInput.RIGHT, touchInput.UP, touchInput.last);
+      touchInput.mode = 'none';
+      touchInput.finger = null;
+      touchInput.pair = null;
+    },
+
+    onTouch: function(event) {
+      var fingers = touchInput.fingers(event);
+      if (fingers.length == 0 && touchInput.mode == 'none') return;
+      // Neither a scroll nor a zoom of the page, nor mouse events after.
+      if (event.cancelable) event.preventDefault();
+      if (event.type == 'touchstart' && Module['canvas'].focus) Module['canvas'].focus({preventScroll: true});
+
+      var turning = touchInput.mode == 'turn' && fingers.length == 1 && fingers[0].identifier == touchInput.finger;
+      var zooming = touchInput.mode == 'zoom' && touchInput.pair.every(function(identifier) {
+        return touchInput.byId(fingers, identifier);
+      });
+      if (!turning && !zooming) {
+        touchInput.release();
+        if (fingers.length == 1) {
+          touchInput.mode = 'turn';
+          touchInput.finger = fingers[0].identifier;
+          touchInput.last = touchInput.position(fingers[0]);
+          touchInput.button(touchInput.LEFT, touchInput.DOWN, touchInput.last);
+        } else if (fingers.length >= 2) {
+          // The right button goes down between the two fingers; only the
+          // change in their distance moves it, straight up or down.
+          var a = touchInput.position(fingers[0]);
+          var b = touchInput.position(fingers[1]);
+          touchInput.mode = 'zoom';
+          touchInput.pair = [fingers[0].identifier, fingers[1].identifier];
+          touchInput.anchor = {x: Math.round((a.x + b.x) / 2), y: Math.round((a.y + b.y) / 2)};
+          touchInput.startDistance = touchInput.distance(fingers[0], fingers[1]);
+          touchInput.last = touchInput.anchor;
+          touchInput.button(touchInput.RIGHT, touchInput.DOWN, touchInput.anchor);
+        }
+        return;
+      }
+      if (event.type != 'touchmove') return;
+      if (turning) {
+        var point = touchInput.position(fingers[0]);
+        if (point.x != touchInput.last.x || point.y != touchInput.last.y) touchInput.motion(point);
+      } else {
+        // Rounded from the first distance, so that no fraction is lost.
+        var spread = touchInput.distance(touchInput.byId(fingers, touchInput.pair[0]),
+                                         touchInput.byId(fingers, touchInput.pair[1]));
+        var change = Math.round(spread - touchInput.startDistance);
+        var target = {x: touchInput.anchor.x, y: touchInput.anchor.y - change};
+        if (target.y != touchInput.last.y) touchInput.motion(target);
+      }
+    },
+
+    install: function() {
+      var types = ['touchstart', 'touchmove', 'touchend', 'touchcancel'];
+      // The toolkit's own touch handling takes every finger for the left
+      // button; this replaces it.
+      GLUT.touchHandler = function() {};
+      types.forEach(function(type) {
+        window.addEventListener(type, touchInput.onTouch, {capture: true, passive: false});
+      });
+      __ATEXIT__.push(function() {
+        types.forEach(function(type) {
+          window.removeEventListener(type, touchInput.onTouch, {capture: true, passive: false});
+        });
+      });
+    },
+  },
+  $touchInput__postset: 'touchInput.install();',
+
+  glutInit__deps: LibraryManager.library.glutInit__deps.concat(['$touchInput']),
+});
