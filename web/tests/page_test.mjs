@@ -356,9 +356,12 @@ describe('the viewer on the canvas', () => {
 
   it('leaves Ctrl + and Ctrl q to the browser', async () => {
     const page = await openViewer('terrace.bmp');
+    // Some engines send the modifiers' own keydowns too; only the keys count.
     await page.evaluate(() => {
       window.keysTaken = [];
-      window.addEventListener('keydown', (event) => { window.keysTaken.push(event.defaultPrevented); });
+      window.addEventListener('keydown', (event) => {
+        if (event.key !== 'Control' && event.key !== 'Shift') window.keysTaken.push(event.defaultPrevented);
+      });
     });
     await pressKey(page, KEYS.ctrlPlus);
     await pressKey(page, KEYS.ctrlQ);
