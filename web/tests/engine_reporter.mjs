@@ -11,7 +11,8 @@ import {ENGINE} from './engines.mjs';
 function errorText(error) {
   // The runner wraps what a test threw; the thrown error says what failed.
   const thrown = error && error.cause ? error.cause : error;
-  const text = thrown && thrown.message !== undefined ? thrown.message : String(thrown);
+  // An error without a message (puppeteer's UnsupportedOperation) is named.
+  const text = thrown && thrown.message !== undefined ? thrown.message || thrown.name : String(thrown);
   return text.split('\n').map((line) => `${ENGINE}:       ${line}`).join('\n') + '\n';
 }
 

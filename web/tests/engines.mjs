@@ -26,10 +26,14 @@ const LACKS = {
     cdp: 'a DevTools session is chromium\'s alone',
     touch: 'desktop WebKitGTK has no touch events',
     layouts: 'WebDriver sends a key by its character, on a US keyboard',
+    profiles: 'WebKitWebDriver opens every window in the session\'s one profile',
+    phone: 'MiniBrowser\'s window is never narrow enough for a 360-pixel viewport',
+    offline: 'WebKitWebDriver cannot switch the network off',
+    downloads: 'WebKitWebDriver cannot say where MiniBrowser saves a download',
   },
   chromium: {},
 };
-export const FACILITIES = ['cdp', 'touch', 'layouts'];
+export const FACILITIES = ['cdp', 'touch', 'layouts', 'profiles', 'phone', 'offline', 'downloads'];
 
 export const ENGINE = process.env.ORVANE2_WEB_ENGINE || 'chromium';
 if (!LACKS[ENGINE]) throw new Error(`ORVANE2_WEB_ENGINE is ${ENGINE}; it must be one of ${Object.keys(LACKS).join(', ')}`);
@@ -101,4 +105,32 @@ export async function sendKey(page, {key, code, keyCode, shift = false, ctrl = f
   for (const modifier of held) await page.keyboard.down(modifier);
   await page.keyboard.press(code.startsWith('Numpad') ? code : key);
   for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+}
+
+// The network off, or on again, for the page alone: chromium through the
+// DevTools protocol, Firefox through WebDriver BiDi's network emulation,
+// which puppeteer does not send itself.
+export async function setOffline(page, offline) {
+  if (ENGINE === 'firefox') {
+    await page.browser().connection.send('emulation.setNetworkConditions', {
+      networkConditions: offline ? {type: 'offline'} : null,
+      contexts: [page.mainFrame()._id],
+    });
+    return;
+  }
+  await page.setOfflineMode(offline);
+}
+
+// Downloads saved into `folder` without asking, for the whole browser. In
+// chromium the DevTools session stays open: closing it would undo the
+// setting.
+export async function allowDownloads(page, folder) {
+  if (ENGINE === 'firefox') {
+    await page.browser().connection.send('browser.setDownloadBehavior', {
+      downloadBehavior: {type: 'allowed', destinationFolder: folder},
+    });
+    return;
+  }
+  const session = await page.browser().target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
 }

@@ -4,7 +4,7 @@
 // driven with trusted input events and its canvas judged pixel by pixel by
 // the native camera model. One test file runs unchanged in every engine:
 // pages answer the puppeteer Page methods evaluate, $eval, $, click, focus,
-// mouse, title, close, waitForFunction, and element handles uploadFile,
+// mouse, title, close, waitForFunction, waitForSelector, and element handles uploadFile,
 // click and boundingBox.
 //
 // A test that needs what not every engine has is marked with needs(), and
@@ -13,11 +13,16 @@
 //   it('turns the relief under two fingers', needs('cdp', 'touch'), async () => { ... });
 //
 //   'cdp'      a DevTools session, page.createCDPSession(): touch through
-//              Input.dispatchTouchEvent, offline mode, the heap, downloads,
-//              real drops of files (chromium only);
+//              Input.dispatchTouchEvent, the heap, the listeners, real drops
+//              of files (chromium only);
 //   'touch'    touch events in the page (not desktop Firefox or WebKitGTK);
 //   'layouts'  keys of other keyboard layouts, KEYS rows with a `layout`
-//              (chromium only: WebDriver sends a key by its character).
+//              (chromium only: WebDriver sends a key by its character);
+//   'profiles' a fresh browser profile, site.browser.createBrowserContext()
+//              (not WebKit);
+//   'phone'    a viewport as narrow as a phone's, emulatePhone() (not WebKit);
+//   'offline'  the network switched off, setOffline() (not WebKit);
+//   'downloads' downloads saved into a folder, allowDownloads() (not WebKit).
 //
 // ORVANE2_WEB_DIST names the built page (dist/web), ORVANE2_WEB_HELPER the
 // native web_page_helper.
@@ -28,7 +33,8 @@ import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 import {serveFolder} from '../serve.mjs';
-import {ENGINE, NEEDS_PROBE, launchBrowser, missingFacilities, screenshotRgb, sendKey} from './engines.mjs';
+import {ENGINE, NEEDS_PROBE, allowDownloads, launchBrowser, missingFacilities, screenshotRgb, sendKey, setOffline}
+  from './engines.mjs';
 
 export {ENGINE};
 
@@ -116,8 +122,9 @@ export async function openPage(site, path = '', {within = site.browser, prepare 
   return page;
 }
 
-// Chromium only, through the DevTools protocol: a touch screen, a phone,
-// the network switched off, downloads into a folder.
+// A touch screen and a phone through the DevTools protocol (chromium only;
+// elsewhere a phone is its narrow viewport); the network switched off and
+// downloads into a folder (chromium and Firefox, see engines.mjs).
 
 // The page's screen takes touch as well as the mouse.
 export async function enableTouch(page, viewport = {width: 1000, height: 1400}) {
@@ -130,15 +137,7 @@ export async function emulatePhone(page) {
   await page.setViewport(PHONE);
 }
 
-export async function setOffline(page, offline) {
-  await page.setOfflineMode(offline);
-}
-
-// The browser's session stays open: closing it would undo the setting.
-export async function allowDownloads(page, folder) {
-  const session = await page.browser().target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-}
+export {allowDownloads, setOffline};
 
 // Fingers on the canvas: `strokes` is one list of canvas-box positions per
 // finger, all of the same length; the fingers go down at their first

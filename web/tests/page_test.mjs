@@ -193,25 +193,27 @@ describe('choosing a pair', () => {
     }
   });
 
-  it('gives a picture deleted after it was chosen, or a dropped folder, as a missing file', async () => {
+  it('gives a picture deleted after it was chosen as a missing file', async () => {
     mkdirSync(`${site.root}/gone`);
     copyFileSync(fixture('picture.bmp'), `${site.root}/gone/picture.bmp`);
-    let page = await openPage(site);
+    const page = await openPage(site);
     await (await page.$('#image')).uploadFile(`${site.root}/gone/picture.bmp`);
     rmSync(`${site.root}/gone/picture.bmp`);
     await (await page.$('#mask')).uploadFile(fixture('flat.bmp'));
     await expectEnded(page);
     assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'picture.bmp', 'flat.bmp'));
     await finish(page);
+  });
 
-    page = await openPage(site);
+  it('gives a dropped folder as a missing file', needs('cdp'), async () => {
+    const page = await openPage(site);
     await chromiumDrop(page, [`${site.root}/twin`, fixture('flat.bmp')]);
     await expectEnded(page);
     assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'twin', 'flat.bmp'));
     await finish(page);
   });
 
-  it('takes the picture and the mask as two drops of one file, saying the mask is awaited', async () => {
+  it('takes the picture and the mask as two drops of one file, saying the mask is awaited', needs('cdp'), async () => {
     const page = await openPage(site);
     await chromiumDrop(page, [fixture('picture.bmp')]);
     await page.waitForFunction(() => document.getElementById('status').dataset.state === 'awaiting');
@@ -224,7 +226,7 @@ describe('choosing a pair', () => {
     await finish(page);
   });
 
-  it('refuses a drop of three files, saying how many came, and runs nothing', async () => {
+  it('refuses a drop of three files, saying how many came, and runs nothing', needs('cdp'), async () => {
     const page = await openPage(site);
     await chromiumDrop(page, [fixture('picture.bmp')]);
     await chromiumDrop(page, ['picture.bmp', 'flat.bmp', 'terrace.bmp'].map(fixture));
@@ -237,7 +239,7 @@ describe('choosing a pair', () => {
     await finish(page);
   });
 
-  it('lets each pair go whole: forty in a row keep the heap and the listeners level', async () => {
+  it('lets each pair go whole: forty in a row keep the heap and the listeners level', needs('cdp'), async () => {
     const page = await openPage(site);
     const warnings = [];
     page.on('console', (message) => {

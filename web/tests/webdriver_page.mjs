@@ -4,8 +4,8 @@
 // its pages the small part of puppeteer's Page that the page tests use, with
 // the same names and arguments, so one test file runs here as in puppeteer:
 // goto, setViewport, evaluate, $eval, $, click, focus, mouse, keyboard,
-// title, close, waitForFunction, screenshotRgb; element handles with click,
-// boundingBox and uploadFile.
+// title, close, waitForFunction, waitForSelector, screenshotRgb; element
+// handles with click, boundingBox and uploadFile.
 //
 // WebDriver has no page events: what puppeteer reports through page.on()
 // (uncaught errors, console errors, requests) the probe script that the
@@ -234,14 +234,24 @@ async function makePage(browser, handle) {
     async title() {
       return page.run('GET', '/title');
     },
-    async waitForFunction(fn, {timeout = 30000, polling = 100} = {}) {
+    async waitForFunction(fn, {timeout = 30000, polling = 100} = {}, ...args) {
       const deadline = Date.now() + timeout;
       for (;;) {
-        const value = await page.evaluate(fn);
+        const value = await page.evaluate(fn, ...args);
         if (value) return value;
         if (Date.now() > deadline) throw new Error(`waitForFunction timed out after ${timeout} ms`);
         await pause(polling);
       }
+    },
+    // As puppeteer's: visible is a box of some size, not hidden by style.
+    async waitForSelector(selector, {visible = false, timeout = 30000} = {}) {
+      await page.waitForFunction((wanted, mustShow) => {
+        const element = document.querySelector(wanted);
+        if (!element || !mustShow) return Boolean(element);
+        const box = element.getBoundingClientRect();
+        return getComputedStyle(element).visibility !== 'hidden' && box.width > 0 && box.height > 0;
+      }, {timeout}, selector, visible);
+      return page.$(selector);
     },
     // The viewport as RGB bytes, cropped to `clip`: an element screenshot
     // of a WebGL canvas comes back black in WebKitGTK, the viewport's is right.
