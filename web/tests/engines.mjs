@@ -27,7 +27,7 @@ const LACKS = {
     touch: 'desktop WebKitGTK has no touch events',
     layouts: 'WebDriver sends a key by its character, on a US keyboard',
     profiles: 'WebKitWebDriver opens every window in the session\'s one profile',
-    phone: 'MiniBrowser\'s window is never narrow enough for a 360-pixel viewport',
+    phone: 'MiniBrowser\'s viewport is never narrower than 447 pixels',
     offline: 'WebKitWebDriver cannot switch the network off',
     downloads: 'WebKitWebDriver cannot say where MiniBrowser saves a download',
   },
@@ -114,7 +114,7 @@ export async function setOffline(page, offline) {
   if (ENGINE === 'firefox') {
     await page.browser().connection.send('emulation.setNetworkConditions', {
       networkConditions: offline ? {type: 'offline'} : null,
-      contexts: [page.mainFrame()._id],
+      contexts: [page.mainFrame()._id],  // the page's BiDi browsing context
     });
     return;
   }

@@ -4,8 +4,8 @@
 // driven with trusted input events and its canvas judged pixel by pixel by
 // the native camera model. One test file runs unchanged in every engine:
 // pages answer the puppeteer Page methods evaluate, $eval, $, click, focus,
-// mouse, title, close, waitForFunction, waitForSelector, and element handles uploadFile,
-// click and boundingBox.
+// mouse, title, close, waitForFunction, waitForSelector, and element
+// handles uploadFile, click and boundingBox.
 //
 // A test that needs what not every engine has is marked with needs(), and
 // an engine without it skips the test, naming the test and the reason:
