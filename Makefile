@@ -247,15 +247,19 @@ $(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
 	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
 	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
-test-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt
-test-web: web ## test the web page in chromium, headless
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+# The engines the page is tested in, all at once; `make test-web
+# WEB_ENGINES=firefox` tests in one. chromium's packages are the web build's.
+WEB_ENGINES ?= chromium firefox webkit
+WEB_ENGINE_LISTS = $(foreach engine,$(filter-out chromium,$(WEB_ENGINES)),$(PACKAGES)/web-$(engine).txt)
+test-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(WEB_ENGINE_LISTS)
+test-web: web ## test the web page in chromium, Firefox and WebKit
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(WEB_ENGINE_LISTS)
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
-	$(call say,Testing the page in chromium)
+	$(call say,Testing the page in $(WEB_ENGINES))
 	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
-	  node --test *_test.mjs
+	  node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
