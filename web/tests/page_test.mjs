@@ -400,26 +400,23 @@ describe('the viewer on the canvas', () => {
   }
 });
 
-describe('a browser without WebGL', needs('no-webgl'), () => {
-  let plain;
-  before(async () => {
-    plain = await startSite({withoutWebGL: true});
-  });
-  after(async () => {
-    if (plain) await plain.stop();
-  });
-
-  it('says at once that the viewer cannot open, and runs no pair', async () => {
-    const page = await openPage(plain);
-    await page.waitForFunction(() => document.getElementById('status').textContent.includes('WebGL'),
-                               {timeout: 10000});
-    await (await page.$('#image')).uploadFile(`${plain.root}/fixtures/picture.bmp`);
-    await (await page.$('#mask')).uploadFile(`${plain.root}/fixtures/flat.bmp`);
-    await new Promise((done) => setTimeout(done, 500));
-    assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'idle');
-    assert.match(await page.$eval('#status', (status) => status.textContent), /n'offre pas WebGL/);
-    assert.equal(await consoleText(page), '');
-    assert.equal(await page.title(), PAGE_TITLE);
-    await finish(page);
+describe('a browser without WebGL', () => {
+  it('says at once that the viewer cannot open, and runs no pair', needs('no-webgl'), async () => {
+    const plain = await startSite({withoutWebGL: true});
+    try {
+      const page = await openPage(plain);
+      await page.waitForFunction(() => document.getElementById('status').textContent.includes('WebGL'),
+                                 {timeout: 10000});
+      await (await page.$('#image')).uploadFile(`${plain.root}/fixtures/picture.bmp`);
+      await (await page.$('#mask')).uploadFile(`${plain.root}/fixtures/flat.bmp`);
+      await new Promise((done) => setTimeout(done, 500));
+      assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'idle');
+      assert.match(await page.$eval('#status', (status) => status.textContent), /n'offre pas WebGL/);
+      assert.equal(await consoleText(page), '');
+      assert.equal(await page.title(), PAGE_TITLE);
+      await finish(page);
+    } finally {
+      await plain.stop();
+    }
   });
 });
