@@ -29,6 +29,7 @@ import {fileURLToPath} from 'node:url';
 import {createRequire} from 'node:module';
 
 import {serveFolder} from '../serve.mjs';
+
 import {launchBrowser} from '../tests/engines.mjs';
 
 const require = createRequire(join(fileURLToPath(import.meta.url), '../../tests/package.json'));
