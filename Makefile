@@ -262,9 +262,9 @@ test-web: web ## test the web page in chromium, Firefox and WebKit
 	  node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
-bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/web-firefox.txt $(PACKAGES)/web-webkit.txt
 bench-web: web ## time the page against a plain WebGL page, and its frame against native
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/web-firefox.txt $(PACKAGES)/web-webkit.txt
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)

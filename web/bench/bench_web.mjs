@@ -2,9 +2,11 @@
 // (web/bench/floor.html: the same grid from static buffers, one
 // drawElements, the program's camera), and the program's frame in the
 // browser against the same frame natively, measured in turns in one run, a
-// fresh chromium for every measurement, on SwiftShader (the renderer of a
-// browser without a GPU, and of the page's tests) and on Mesa's llvmpipe
-// (the renderer the native frame uses). Run under an X server:
+// fresh browser for every measurement: chromium on SwiftShader (the
+// renderer of a browser without a GPU, and of the page's tests) and on
+// Mesa's llvmpipe (the renderer the native frame uses), Firefox and WebKit
+// (each in a window on the X display, WebGL on llvmpipe), started as the
+// page's tests start them. Run under an X server:
 //
 //   node web/bench/bench_web.mjs WEB_DIST BUILD_WEB_DIR NATIVE_FRAME_TIME ISLAND MASK
 //
@@ -17,15 +19,18 @@
 //   the floor's own loop, and the frame timer natively.
 //
 // Medians of the rounds, with the ratio of each pair, and the page's bytes
-// on the wire as the browser received them (headers included).
+// on the wire as chromium received them (headers included), the page as
+// served to anyone, without the first frame's watch.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, cpSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {createRequire} from 'node:module';
 
 import {serveFolder} from '../serve.mjs';
+
+import {launchBrowser} from '../tests/engines.mjs';
 
 const require = createRequire(join(fileURLToPath(import.meta.url), '../../tests/package.json'));
 const puppeteer = require('puppeteer-core');
@@ -39,10 +44,12 @@ if (!mask) {
 }
 
 // One site: the page at its root, the frame timer under frame/, the floor
-// under floor/, each with the sample pair beside it.
+// under floor/, each with the sample pair beside it, and the page as
+// shipped under shipped/, for its bytes on the wire.
 const root = mkdtempSync(join(tmpdir(), 'orvane2-bench-web-'));
 const here = (name) => fileURLToPath(new URL(name, import.meta.url));
 cpSync(webDist, root, {recursive: true});
+cpSync(webDist, join(root, 'shipped'), {recursive: true});
 for (const folder of ['frame', 'floor']) {
   mkdirSync(join(root, folder));
   copyFileSync(island, join(root, folder, 'island.bmp'));
@@ -53,15 +60,31 @@ copyFileSync(join(webBuild, 'frame_time.wasm'), join(root, 'frame', 'frame_time.
 copyFileSync(here('frame.html'), join(root, 'frame', 'index.html'));
 copyFileSync(here('floor.html'), join(root, 'floor', 'index.html'));
 copyFileSync(here('floor.js'), join(root, 'floor', 'floor.js'));
+for (const folder of ['', 'frame', 'floor']) watchFirstFrameIn(join(root, folder, 'index.html'));
 const {server, url} = await serveFolder(root);
-const PAGE = url + '?image=island.bmp&mask=island_mask.bmp';
+const SAMPLE = '?image=island.bmp&mask=island_mask.bmp';
+const PAGE = url + SAMPLE;
 const RENDERERS = {
   SwiftShader: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
 };
+// The other engines, by the names the page's tests know them by.
+const ENGINES = {Firefox: 'firefox', WebKit: 'webkit'};
 
-// Put into every page before its own scripts: the moment the GPU has drawn
-// the first frame's triangles, whatever draw calls carried them.
+// The watch below, first in the page's <head>, so that it runs before any
+// of the page's scripts in every engine, WebDriver's included, which cannot
+// add a script to a page as it is opened.
+function watchFirstFrameIn(file) {
+  const html = readFileSync(file, 'utf8');
+  const head = /<head[^>]*>/i.exec(html);
+  if (!head) throw new Error(`${file} has no <head> for the first frame's watch`);
+  const at = head.index + head[0].length;
+  const watch = `<script>(${watchFirstFrame})(${FIRST_FRAME_TRIANGLES});</script>`;
+  writeFileSync(file, html.slice(0, at) + watch + html.slice(at));
+}
+
+// The moment the GPU has drawn the first frame's triangles, whatever draw
+// calls carried them.
 function watchFirstFrame(triangles) {
   const proto = WebGLRenderingContext.prototype;
   let drawn = 0;
@@ -84,20 +107,28 @@ function watchFirstFrame(triangles) {
   };
 }
 
-// A page in a chromium of its own, which `measure` reads once it has loaded.
-async function inFreshBrowser(renderer, address, measure) {
-  const browser = await puppeteer.launch({
+// chromium on one of RENDERERS, or one of ENGINES.
+function launch(setup) {
+  if (ENGINES[setup]) return launchBrowser(ENGINES[setup]);
+  return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: [...RENDERERS[renderer], ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    args: [...RENDERERS[setup], ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
   });
+}
+
+// A page in a browser of its own, which `measure` reads once it has loaded,
+// given what `prepare` made of the page before it was opened. An error in
+// the page ends the measurement where the engine reports page errors
+// (WebDriver reports none: there the measurement times out).
+async function inFreshBrowser(setup, address, measure, prepare = async () => null) {
+  const browser = await launch(setup);
   try {
     const page = await browser.newPage();
-    const failed = new Promise((_, fail) => page.on('pageerror', fail));
-    await page.evaluateOnNewDocument(watchFirstFrame, FIRST_FRAME_TRIANGLES);
-    const wire = await wireCounter(page);
+    const failed = new Promise((_, fail) => page.on && page.on('pageerror', fail));
+    const prepared = await prepare(page);
     await page.goto(address);
-    return await Promise.race([measure(page, wire), failed]);
+    return await Promise.race([measure(page, prepared), failed]);
   } finally {
     await browser.close();
   }
@@ -124,8 +155,10 @@ async function wireCounter(page) {
   return counter;
 }
 
-const firstFrame = (page) =>
-  page.waitForFunction(() => window.firstFrameMs, {timeout: 120000}).then((handle) => handle.jsonValue());
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.firstFrameMs, {timeout: 120000});
+  return page.evaluate(() => window.firstFrameMs);
+}
 
 const frameMs = (text) => {
   const found = /frame: ([0-9.]+) ms/.exec(text);
@@ -150,49 +183,62 @@ const median = (values) => {
 
 const figures = {};
 const record = (name, ms) => (figures[name] ??= []).push(ms);
-let wire = null;
+const last = (name, digits) => figures[name].at(-1).toFixed(digits);
+
+// One round of a setup's measurements: the first frames of the page and
+// the floor in turns, which one first changing every round, then the
+// page's frame. Its figures as the round's line gives them.
+async function measureRound(setup, round) {
+  const pair = [
+    async () => record(`${setup} first page`, await inFreshBrowser(setup, PAGE, firstFrame)),
+    async () => {
+      const [ms, frame] = await inFreshBrowser(setup, url + 'floor/', async (page) =>
+        [await firstFrame(page), await timedFrames(page)]);
+      record(`${setup} first floor`, ms);
+      record(`${setup} frame floor`, frame);
+    },
+  ];
+  if (round % 2 == 0) pair.reverse();
+  for (const measure of pair) await measure();
+  record(`${setup} frame page`, await inFreshBrowser(setup, url + 'frame/', timedFrames));
+  return `${setup} first frame ${last(`${setup} first page`, 0)} ms (floor ${last(`${setup} first floor`, 0)}), ` +
+         `frame ${last(`${setup} frame page`, 1)} ms (floor ${last(`${setup} frame floor`, 1)})`;
+}
+
+let wire;
 try {
+  wire = await inFreshBrowser('SwiftShader', url + 'shipped/' + SAMPLE, async (page, counter) => {
+    await page.waitForSelector('#status[data-state="running"]', {timeout: 120000});
+    return counter.settled();
+  }, wireCounter);
   for (let round = 1; round <= ROUNDS; round++) {
     const line = [];
-    for (const renderer of Object.keys(RENDERERS)) {
-      // Each pair in turns, which one first changing every round.
-      const pair = [
-        async () => {
-          const [ms, counted] = await inFreshBrowser(renderer, PAGE, async (page, counter) =>
-            [await firstFrame(page), await counter.settled()]);
-          record(`${renderer} first page`, ms);
-          wire ??= counted;
-        },
-        async () => {
-          const [ms, frame] = await inFreshBrowser(renderer, url + 'floor/', async (page) =>
-            [await firstFrame(page), await timedFrames(page)]);
-          record(`${renderer} first floor`, ms);
-          record(`${renderer} frame floor`, frame);
-        },
-      ];
-      if (round % 2 == 0) pair.reverse();
-      for (const measure of pair) await measure();
-      record(`${renderer} frame page`, await inFreshBrowser(renderer, url + 'frame/', timedFrames));
-      line.push(`${renderer} first frame ${figures[`${renderer} first page`].at(-1).toFixed(0)} ms ` +
-                `(floor ${figures[`${renderer} first floor`].at(-1).toFixed(0)}), frame ` +
-                `${figures[`${renderer} frame page`].at(-1).toFixed(1)} ms ` +
-                `(floor ${figures[`${renderer} frame floor`].at(-1).toFixed(1)})`);
-    }
+    for (const renderer of Object.keys(RENDERERS)) line.push(await measureRound(renderer, round));
+    const engines = [];
+    for (const engine of Object.keys(ENGINES)) engines.push(await measureRound(engine, round));
     record('native', nativeFrame());
     console.log(`round ${round}: ${line.join('; ')}; native ${figures.native.at(-1).toFixed(1)} ms`);
+    console.log(`round ${round}: ${engines.join('; ')}`);
   }
 } finally {
   server.close();
   rmSync(root, {recursive: true, force: true});
 }
 
-const versus = (what, ms, other, otherMs) =>
-  `${what} in the browser: ${ms.toFixed(1)} ms, ${other} ${otherMs.toFixed(1)} ms, ratio ${(ms / otherMs).toFixed(2)}`;
+const against = (ms, other, otherMs) => `${ms.toFixed(1)} ms, ${other} ${otherMs.toFixed(1)} ms, ratio ${(ms / otherMs).toFixed(2)}`;
+const versus = (what, ...measured) => `${what} in the browser: ${against(...measured)}`;
+const KINDS = [['first frame', 'first'], ['frame', 'frame']];
 for (const renderer of Object.keys(RENDERERS)) {
   console.log(`on ${renderer}:`);
-  for (const [what, key] of [['first frame', 'first'], ['frame', 'frame']]) {
+  for (const [what, key] of KINDS) {
     console.log('  ' + versus(what, median(figures[`${renderer} ${key} page`]), 'WebGL floor',
                               median(figures[`${renderer} ${key} floor`])));
+  }
+}
+for (const engine of Object.keys(ENGINES)) {
+  for (const [what, key] of KINDS) {
+    console.log(`in ${engine}: ${what} ` + against(median(figures[`${engine} ${key} page`]), 'WebGL floor',
+                                                 median(figures[`${engine} ${key} floor`])));
   }
 }
 console.log(versus('frame', median(figures['llvmpipe frame page']), 'native', median(figures.native)));

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, it} from 'node:test';
 
+import {launchBrowser} from './engines.mjs';
 import {openPage, startSite} from './page_harness.mjs';
 
 let site;
@@ -29,5 +30,17 @@ describe('the harness', () => {
     assert.ok(problems.includes('console error: planted 1'), problems.join('\n'));
     assert.ok(problems.some((problem) => /^uncaught: (Uncaught )?(Error: )?planted throw$/.test(problem)), problems.join('\n'));
     assert.ok(problems.includes('request to http://localhost:8/planted.bmp'), problems.join('\n'));
+  });
+});
+
+describe('a browser', () => {
+  // Node warns on standard error past ten listeners of one kind, as a run
+  // that starts a browser for every measurement would leave them.
+  it('leaves no listener on the process once closed', async () => {
+    const listeners = () => ['exit', 'SIGINT', 'SIGTERM', 'SIGHUP'].map((event) => process.listenerCount(event));
+    const before = listeners();
+    const browser = await launchBrowser();
+    await browser.close();
+    assert.deepEqual(listeners(), before);
   });
 });

@@ -59,10 +59,16 @@ async function startDriver() {
     let log = '';
     driver.stderr.on('data', (chunk) => { log += chunk; });
     let exited = false;
-    driver.once('exit', () => { exited = true; });
     // The driver, and with it the browser, ends with node; a signal to the
-    // tests' process group reaches it directly.
-    process.once('exit', () => driver.kill());
+    // tests' process group reaches it directly. An ended driver takes its
+    // listener with it, or every browser started would leave one behind.
+    const stop = () => driver.kill();
+    process.once('exit', stop);
+    const ended = new Promise((done) => driver.once('exit', () => {
+      exited = true;
+      process.off('exit', stop);
+      done();
+    }));
     const base = `http://127.0.0.1:${port}`;
     const deadline = Date.now() + DRIVER_START_MS;
     while (!exited && Date.now() < deadline) {
@@ -71,7 +77,7 @@ async function startDriver() {
         // A driver that found the port taken exits at once: whoever
         // answered then was another's.
         await pause(200);
-        if (status && status.ready !== false && !exited) return {driver, base};
+        if (status && status.ready !== false && !exited) return {driver, base, ended};
       } catch {
         // not listening yet
       }
@@ -279,7 +285,7 @@ async function makePage(browser, handle) {
 }
 
 export async function launchWebDriverBrowser() {
-  const {driver, base} = await startDriver();
+  const {driver, base, ended} = await startDriver();
   let session;
   try {
     session = await command(base, 'POST', '/session', {capabilities: {alwaysMatch: {
@@ -308,11 +314,13 @@ export async function launchWebDriverBrowser() {
       const {handle} = await browser.run('POST', '/window/new', {type: 'window'});
       return makePage(browser, handle);
     },
+    // Once closed, the driver and its browser have ended, as puppeteer's.
     async close() {
       try {
         await command(base, 'DELETE', path);
       } finally {
         driver.kill();
+        await ended;
       }
     },
   };
