@@ -181,13 +181,13 @@ windows: PACKAGE_LISTS += $(PACKAGES)/windows.txt
 windows: build ## cross-build the Windows release, dist/ORVANE2-VERSION-windows-x86_64.zip
 	$(REQUIRE) $(PACKAGES)/windows.txt
 	$(call compile,$(BUILD_DIR),--target make_icon)
-	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
+	$(Q)packaging/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
 	  $(WINDOWS_ZIP) $(JOBS)
 
 test-windows: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
 test-windows: windows ## run the console and window tests against the release's ORVANE2.exe under wine
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
-	$(Q)JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+	$(Q)JOBS=$(JOBS) packaging/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
 
 # A figure, not a test: wine's own cost on the program's frame.
 bench-windows: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
@@ -195,7 +195,7 @@ bench-windows: windows ## time the program's frame natively and under wine
 	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
-	$(Q)JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+	$(Q)JOBS=$(JOBS) packaging/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # ---------------------------------------------------------------------------
 # The web page: the same program built for the browser by emscripten, in a

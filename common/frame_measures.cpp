@@ -1,4 +1,4 @@
-#include "testkit/frame_measures.h"
+#include "common/frame_measures.h"
 
 #include <cstdlib>
 

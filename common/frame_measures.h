@@ -3,7 +3,7 @@
 // window as a whole rather than pixel by pixel.
 #pragma once
 
-#include "testkit/x_driver.h"
+#include "common/x_driver.h"
 
 namespace xdriver {
 

@@ -1,4 +1,4 @@
-#include "testkit/memory_stream.h"
+#include "common/memory_stream.h"
 
 #include <stdio.h>
 

@@ -1,4 +1,4 @@
-#include "testkit/bitmap_writer.h"
+#include "common/bitmap_writer.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 # its CMake package). Nothing is rebuilt while PREFIX holds the library
 # built with these same settings.
 #
-#   tools/windows/build-freeglut.sh WORK_DIR PREFIX [JOBS]
+#   packaging/windows/build-freeglut.sh WORK_DIR PREFIX [JOBS]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -3,7 +3,7 @@
 # console and window tests against its ORVANE2.exe under wine on a private
 # Xvfb, and checks what the release holds.
 #
-#   tools/windows/test-release.sh BUILD_DIR ZIP
+#   packaging/windows/test-release.sh BUILD_DIR ZIP
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

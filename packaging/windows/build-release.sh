@@ -4,7 +4,7 @@
 # island by MAKE_ICON (the Linux build's tool), and packs it stripped with
 # the sample pair, README.txt and the notices of what it links into ZIP.
 #
-#   tools/windows/build-release.sh BUILD_DIR SAMPLE_IMAGE SAMPLE_MASK MAKE_ICON ZIP [JOBS]
+#   packaging/windows/build-release.sh BUILD_DIR SAMPLE_IMAGE SAMPLE_MASK MAKE_ICON ZIP [JOBS]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

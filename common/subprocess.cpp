@@ -1,4 +1,4 @@
-#include "testkit/subprocess.h"
+#include "common/subprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "relief/stream_seams.h"
+#include "relief/file_layer.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "testkit/broken_bitmaps.h"
+#include "common/broken_bitmaps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "testkit/x_driver.h"
+#include "common/x_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bitmap_writer.h"
 #include "relief/load_result.h"
-#include "testkit/bitmap_writer.h"
 
 constexpr std::size_t kBitmapPixelBytes = 256 * 256 * 3;
 

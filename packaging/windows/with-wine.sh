@@ -4,7 +4,7 @@
 # Wine's own debug output is off, it offers to install nothing, and it
 # reads Unix names as UTF-8.
 #
-#   tools/windows/with-wine.sh PREFIX_DIR command...
+#   packaging/windows/with-wine.sh PREFIX_DIR command...
 set -euo pipefail
 
 mkdir -p "$(dirname "$1")"

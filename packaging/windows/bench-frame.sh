@@ -3,7 +3,7 @@
 # same machine in the same run: builds the Windows frame timer, then runs
 # both timers on a private Xvfb with one warm wine prefix.
 #
-#   tools/windows/bench-frame.sh NATIVE_TIMER WINDOWS_DIR IMAGE MASK [ROUNDS]
+#   packaging/windows/bench-frame.sh NATIVE_TIMER WINDOWS_DIR IMAGE MASK [ROUNDS]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -4,7 +4,7 @@
 # inside DIR: one deb-src line for this system's release and its own package
 # lists and cache, so the system's package sources are never changed.
 #
-#   tools/windows/fetch-freeglut-source.sh DIR
+#   packaging/windows/fetch-freeglut-source.sh DIR
 set -euo pipefail
 
 dir=$(mkdir -p "$1" && cd "$1" && pwd)

@@ -1,4 +1,4 @@
-#include "relief/stream_seams.h"
+#include "relief/file_layer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

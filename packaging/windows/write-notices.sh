@@ -5,7 +5,7 @@
 # from, each group with its licence text, taken from freeglut's source and
 # from the Debian packages' copyright files on this machine.
 #
-#   tools/windows/write-notices.sh LINK_MAP FREEGLUT_SOURCE_DIR
+#   packaging/windows/write-notices.sh LINK_MAP FREEGLUT_SOURCE_DIR
 set -euo pipefail
 
 map=$1

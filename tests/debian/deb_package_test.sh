@@ -6,8 +6,8 @@
 # lintian's verdict, and the same bytes from a second build of the package.
 #
 #   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
-source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/support/installed_files.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/installed_files.sh"
 
 cpack=$1
 build_dir=$2

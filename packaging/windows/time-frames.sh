@@ -3,7 +3,7 @@
 # times each, so both see the same machine, and prints the median of each
 # and their ratio. Needs DISPLAY and a wine prefix (see bench-frame.sh).
 #
-#   tools/windows/time-frames.sh NATIVE_TIMER WINDOWS_TIMER IMAGE MASK ROUNDS
+#   packaging/windows/time-frames.sh NATIVE_TIMER WINDOWS_TIMER IMAGE MASK ROUNDS
 set -euo pipefail
 
 # Each timer keeps the renderer's per-frame scratch memory as its program
