@@ -8,13 +8,16 @@ if(NOT GZIP_PROGRAM)
   message(FATAL_ERROR "gzip is needed to compress the manual page")
 endif()
 
+# The page's footer gets the version from project().
 set(ORVANE2_MANUAL_PAGE ${PROJECT_BINARY_DIR}/manual/ORVANE2.1)
-# -n leaves out the name and time stamp, so the same page gives the same bytes.
+configure_file(${PROJECT_SOURCE_DIR}/docs/ORVANE2.1 ${ORVANE2_MANUAL_PAGE} @ONLY)
+# -n leaves out the name and time stamp, so the same page gives the same
+# bytes; -k keeps the configured page, so that gzip runs again only when it
+# changes.
 add_custom_command(
   OUTPUT ${ORVANE2_MANUAL_PAGE}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/ORVANE2.1 ${ORVANE2_MANUAL_PAGE}
-  COMMAND ${GZIP_PROGRAM} -9 -n -f ${ORVANE2_MANUAL_PAGE}
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/ORVANE2.1
+  COMMAND ${GZIP_PROGRAM} -9 -n -k -f ${ORVANE2_MANUAL_PAGE}
+  DEPENDS ${ORVANE2_MANUAL_PAGE}
   VERBATIM)
 
 set(ORVANE2_SAMPLE_DIR ${PROJECT_BINARY_DIR}/sample)

@@ -20,13 +20,13 @@ jobs=${6:-8}
 
 "$make_icon" "$sample_image" "$build_dir/ORVANE2.ico"
 
-cmake -S "$source_dir" -B "$build_dir/program" \
+"$source_dir/tools/quiet-cmake.sh" configure -S "$source_dir" -B "$build_dir/program" \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DFreeGLUT_DIR="$build_dir/freeglut/lib/cmake/FreeGLUT" \
   -DORVANE2_WINDOWS_ICON="$build_dir/ORVANE2.ico" \
   -DBUILD_TESTING=OFF -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WARNINGS_AS_ERRORS=ON
-cmake --build "$build_dir/program" -j "$jobs"
+"$source_dir/tools/quiet-cmake.sh" build "$build_dir/program" -j "$jobs"
 
 # The zip's files sit at its top, under the names README.txt gives them.
 stage="$build_dir/release"
@@ -36,8 +36,8 @@ mkdir -p "$stage"
 x86_64-w64-mingw32-strip -o "$stage/ORVANE2.exe" "$build_dir/program/ORVANE2.exe"
 cp "$sample_image" "$stage/island.bmp"
 cp "$sample_mask" "$stage/island_mask.bmp"
-# Windows' line ends, for every editor there.
-sed 's/$/\r/' "$here/README.txt" >"$stage/README.txt"
+# Given its version and Windows' line ends by the program's build.
+cp "$build_dir/program/README.txt" "$stage/README.txt"
 "$here/write-notices.sh" "$build_dir/program/ORVANE2.map" "$(ls -d "$build_dir"/freeglut-source/freeglut-*/ | head -n 1)" |
   sed 's/$/\r/' >"$stage/LICENSES.txt"
 

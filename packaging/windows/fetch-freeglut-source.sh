@@ -35,8 +35,18 @@ apt_private=(
   -o "APT::Sandbox::User=root"
   -o "DPkg::Lock::Timeout=600"
 )
-apt-get "${apt_private[@]}" update -qq
-# apt checks the files against the signed source index; dpkg-source unpacks
-# the upstream tarball and applies Debian's patches.
-(cd "$dir" && apt-get "${apt_private[@]}" source -qq freeglut)
+# What apt and dpkg-source say goes to a log, shown when they fail or
+# with V=1.
+log="$dir/fetch.log"
+fetch() {
+  apt-get "${apt_private[@]}" update -qq
+  # apt checks the files against the signed source index; dpkg-source
+  # unpacks the upstream tarball and applies Debian's patches.
+  (cd "$dir" && apt-get "${apt_private[@]}" source -qq freeglut)
+}
+if [ "${V:-}" = 1 ]; then
+  fetch
+else
+  fetch >"$log" 2>&1 || { cat "$log"; exit 1; }
+fi
 ls -d "$dir"/freeglut-*/ >/dev/null

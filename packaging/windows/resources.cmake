@@ -11,6 +11,9 @@ else()
   set(ORVANE2_ICON_LINE "")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ORVANE2.rc.in ${CMAKE_CURRENT_BINARY_DIR}/ORVANE2.rc @ONLY)
+# The zip's README.txt, with the version and Windows' line ends, for every
+# editor there.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 target_sources(ORVANE2 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ORVANE2.rc)
 if(ORVANE2_WINDOWS_ICON)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/ORVANE2.rc PROPERTIES OBJECT_DEPENDS ${ORVANE2_WINDOWS_ICON})

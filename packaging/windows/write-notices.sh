@@ -13,16 +13,7 @@ freeglut_source=$2
 mingw_copyright=/usr/share/doc/mingw-w64-x86-64-dev/copyright
 gcc_copyright=/usr/share/doc/gcc-mingw-w64-base/copyright
 
-# Archives the linker took members from, and the objects it loaded whole.
-# Relative paths are the program's own, built in its build folder.
-pieces=$(
-  {
-    awk '/^Archive member included/ { on = 1; next }
-         /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { on = 0 }
-         on && /^\// { sub(/\(.*/, ""); print }' "$map"
-    awk '$1 == "LOAD" && $2 ~ /^\/.*\.o$/ { print $2 }' "$map"
-  } | LC_ALL=C sort -u
-)
+pieces=$("$(dirname "$0")/linked-pieces.sh" "$map")
 [ -n "$pieces" ] || { echo "write-notices: no linked pieces found in $map" >&2; exit 1; }
 
 freeglut=() mingw=() gcc=()

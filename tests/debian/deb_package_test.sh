@@ -5,7 +5,10 @@
 # installed files, the installed program loading the installed sample,
 # lintian's verdict, and the same bytes from a second build of the package.
 #
-#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT
+#   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT VERSION CHANGELOG
+#
+# VERSION is the upstream version, project()'s; CHANGELOG the package's
+# Debian changelog, whose latest entry adds the Debian revision.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/installed_files.sh"
 
@@ -13,6 +16,8 @@ cpack=$1
 build_dir=$2
 work=$(realpath -m "$3")
 console_text=$4
+version=$5
+changelog=$6
 
 
 rm -rf "$work"
@@ -26,7 +31,10 @@ package() {
 package "$work"
 
 arch=$(dpkg --print-architecture)
-deb=$work/orvane2_2.0-1_$arch.deb
+package_version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+[ "${package_version%-*}" = "$version" ] ||
+  fail "the changelog's latest entry is $package_version, for a program of version $version"
+deb=$work/orvane2_${package_version}_$arch.deb
 [ -f "$deb" ] || { ls "$work"; echo "FAIL: no $deb"; exit 1; }
 
 # The same build packaged again, a second later, gives the same bytes.
@@ -57,7 +65,7 @@ check_field() {
   [ "$value" = "$2" ] || fail "$1: '$value', expected '$2'"
 }
 check_field Package orvane2
-check_field Version 2.0-1
+check_field Version "$package_version"
 check_field Architecture "$arch"
 check_field Section graphics
 check_field Priority optional
@@ -126,12 +134,35 @@ expected=$("$console_text" loaded "$root$sample/island.bmp" "$root$sample/island
 [ "$output" = "$expected" ] || fail "installed program on the installed sample printed:
 $output"
 
-# No error and no warning from lintian: the one tag the package answers is
-# overridden by the file it ships, which gives the reason. Run as root too
-# (as here), since it only reads the package this build made.
+# No error and no warning from lintian, said in one line as make deb says
+# it: the one tag the package answers is overridden by the file it ships,
+# which gives the reason. Run as root too (as here), since it only reads
+# the package this build made.
+verdict=$(dirname "${BASH_SOURCE[0]}")/../../packaging/debian/lintian-verdict.sh
 lintian_status=0
-lintian_output=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
-[ "$lintian_status" -eq 0 ] && [ -z "$lintian_output" ] || fail "lintian (status $lintian_status):
+lintian_output=$("$verdict" "$deb" 2>&1) || lintian_status=$?
+[ "$lintian_status" -eq 0 ] &&
+  [ "$lintian_output" = "lintian: $(basename "$deb") passes, with 0 errors and 0 warnings" ] ||
+  fail "lintian (status $lintian_status):
+$lintian_output"
+
+# A package lintian refuses: its tags, then the verdict that counts them,
+# and the command fails.
+tiny=$work/tiny
+mkdir -p "$tiny/DEBIAN" "$tiny/usr/bin"
+printf 'Package: tiny\nVersion: 1.0\nArchitecture: all\nMaintainer: Nobody <nobody@example.invalid>\nDescription: a package\n' \
+  >"$tiny/DEBIAN/control"
+printf '#!/bin/sh\n' >"$tiny/usr/bin/tiny"
+chmod 755 "$tiny/usr/bin/tiny"
+dpkg-deb --root-owner-group -b "$tiny" "$work/tiny_1.0_all.deb" >/dev/null
+lintian_status=0
+lintian_output=$("$verdict" "$work/tiny_1.0_all.deb" 2>&1) || lintian_status=$?
+errors=$(grep -c '^E: tiny: ' <<<"$lintian_output" || true)
+warnings=$(grep -c '^W: tiny: ' <<<"$lintian_output" || true)
+[ "$lintian_status" -ne 0 ] && [ "$errors" -gt 0 ] && grep -q '^E: tiny: no-copyright-file$' <<<"$lintian_output" &&
+  [ "$(tail -n 1 <<<"$lintian_output")" = \
+    "lintian: tiny_1.0_all.deb fails (status $lintian_status), with $errors errors and $warnings warnings" ] ||
+  fail "lintian on a package it refuses (status $lintian_status):
 $lintian_output"
 
 [ "$failed" -eq 0 ] && rm -rf "$work"

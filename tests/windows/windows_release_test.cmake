@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.16)
 #
 #   cmake -DRELEASE=unzipped/ -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         -DWINDRES=x86_64-w64-mingw32-windres -DWRESTOOL=wrestool
-#         -DLINK_MAP=program/ORVANE2.map -DICON=ORVANE2.ico -P windows_release_test.cmake
+#         -DLINK_MAP=program/ORVANE2.map -DICON=ORVANE2.ico -DVERSION=2.0
+#         -DLINKED_PIECES=packaging/windows/linked-pieces.sh -P windows_release_test.cmake
 
 file(GLOB held RELATIVE ${RELEASE} ${RELEASE}/*)
 list(SORT held)
@@ -63,6 +64,13 @@ foreach(text README.txt LICENSES.txt)
   endif()
 endforeach()
 
+# README.txt names the version the program carries.
+file(STRINGS ${RELEASE}/README.txt readme_title LIMIT_COUNT 1)
+string(REPLACE "\r" "" readme_title "${readme_title}")
+if(NOT readme_title STREQUAL "ORVANE2 ${VERSION} for Windows (64-bit)")
+  message(FATAL_ERROR "README.txt's title is \"${readme_title}\", not ORVANE2 ${VERSION}'s")
+endif()
+
 # Stripped: no debug sections, no symbol table.
 execute_process(COMMAND ${OBJDUMP} -h -t ${RELEASE}/ORVANE2.exe OUTPUT_VARIABLE sections RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -82,12 +90,15 @@ execute_process(COMMAND ${WINDRES} -i ${RELEASE}/ORVANE2.exe -O rc OUTPUT_VARIAB
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${WINDRES} could not read ORVANE2.exe's resources")
 endif()
+string(REPLACE "." ";" version_parts "${VERSION}")
+list(GET version_parts 0 major)
+list(GET version_parts 1 minor)
 foreach(expected_line
-    "FILEVERSION 2, 0, 0, 0"
-    "PRODUCTVERSION 2, 0, 0, 0"
+    "FILEVERSION ${major}, ${minor}, 0, 0"
+    "PRODUCTVERSION ${major}, ${minor}, 0, 0"
     "VALUE \"ProductName\", \"ORVANE2\""
-    "VALUE \"ProductVersion\", \"2.0\""
-    "VALUE \"FileVersion\", \"2.0\""
+    "VALUE \"ProductVersion\", \"${VERSION}\""
+    "VALUE \"FileVersion\", \"${VERSION}\""
     "VALUE \"FileDescription\", \"Turns a colour picture and a height mask into a 3-D relief\""
     "VALUE \"OriginalFilename\", \"ORVANE2.exe\"")
   string(FIND "${resources}" "${expected_line}" at)
@@ -126,21 +137,17 @@ endif()
 # The notices: a section for each project whose pieces the link took, and
 # among them every piece from outside the program's own build (paths in
 # the map that are absolute), each with that project's licence.
-file(STRINGS ${LINK_MAP} map_lines)
-set(in_members OFF)
+execute_process(COMMAND bash ${LINKED_PIECES} ${LINK_MAP}
+  OUTPUT_VARIABLE piece_paths RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${LINKED_PIECES} could not read ${LINK_MAP}")
+endif()
+string(REGEX REPLACE "\n$" "" piece_paths "${piece_paths}")
+string(REPLACE "\n" ";" piece_paths "${piece_paths}")
 set(linked "")
-foreach(line IN LISTS map_lines)
-  if(line MATCHES "^Archive member included")
-    set(in_members ON)
-  elseif(line MATCHES "^(Discarded input sections|Allocating common symbols|Memory Configuration)")
-    set(in_members OFF)
-  elseif(in_members AND line MATCHES "^(/[^(]+)[(]")
-    get_filename_component(piece "${CMAKE_MATCH_1}" NAME)
-    list(APPEND linked ${piece})
-  elseif(line MATCHES "^LOAD (/.+[.]o)$")
-    get_filename_component(piece "${CMAKE_MATCH_1}" NAME)
-    list(APPEND linked ${piece})
-  endif()
+foreach(path IN LISTS piece_paths)
+  get_filename_component(piece "${path}" NAME)
+  list(APPEND linked ${piece})
 endforeach()
 list(REMOVE_DUPLICATES linked)
 list(SORT linked)
