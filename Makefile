@@ -275,14 +275,18 @@ $(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
 	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
 	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
-test-web: PACKAGE_LISTS += window test
-test-web: web ##dev test the web page in chromium, headless
+# The engines the page is tested in, all at once; `make test-web
+# WEB_ENGINES=firefox` tests in one. chromium's packages are the web build's.
+##dev WEB_ENGINES=NAMES: the engines make test-web tests in (default: chromium firefox webkit)
+WEB_ENGINES ?= chromium firefox webkit
+test-web: PACKAGE_LISTS += window test $(addprefix web-,$(filter-out chromium,$(WEB_ENGINES)))
+test-web: web ##dev test the web page in chromium, Firefox and WebKit
 	$(Q)$(MAKE) $(WEB_NODE_MODULES)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
-	$(call say,Testing the page in chromium)
+	$(call say,Testing the page in $(WEB_ENGINES))
 	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
-	  node --test *_test.mjs
+	  node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += window bench

@@ -10,7 +10,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
-import {allowDownloads, consoleText, grabCanvas, openPage, settled, startSite} from './page_harness.mjs';
+import {allowDownloads, consoleText, grabCanvas, needs, openPage, settled, startSite} from './page_harness.mjs';
 import {encodePng} from './png.mjs';
 
 // A picture with detail at every scale, so that a resampling that differs
@@ -94,27 +94,41 @@ describe('converting a refused pair', () => {
     {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
      converted: ['small.bmp', 'heights.bmp']},
   ];
+  // The frame and the console of ImageMagick's conversion, and a page that
+  // converted the pair itself and now runs the program on it.
+  async function convertOnPage(image, mask, converted) {
+    const reference = await openPage(site, `?image=fixtures/converted/${converted[0]}&mask=fixtures/converted/${converted[1]}`);
+    assert.equal(await settled(reference), 'running');
+    const referenceConsole = await consoleText(reference);
+    const referenceFrame = await grabCanvas(reference);
+    await finish(reference);
+
+    const page = await openPage(site);
+    await choose(page, image, mask);
+    assert.equal(await settled(page), 'ended');
+    const verdict = await consoleText(page);
+    assert.doesNotMatch(verdict, /Analyse terminee/);
+    await page.waitForSelector('#convert', {visible: true});
+    assert.equal(await page.$eval('#save', (button) => button.hidden), true);
+    await page.click('#convert');
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+    assert.equal(await consoleText(page), verdict + referenceConsole);
+    assert.equal(await page.$eval('#convert', (button) => button.hidden), true);
+    return {page, referenceFrame};
+  }
+
   for (const {name, image, mask, converted} of cases) {
-    it(`converts ${name} as ImageMagick does, runs the program on them and saves them`, async () => {
+    it(`converts ${name} as ImageMagick does and runs the program on them`, async () => {
+      imageMagick(image, converted[0]);
+      imageMagick(mask, converted[1]);
+      const {page, referenceFrame} = await convertOnPage(image, mask, converted);
+      assert.ok((await grabCanvas(page)).equals(referenceFrame), 'the frame differs from that of ImageMagick\'s pair');
+      await finish(page);
+    });
+
+    it(`saves ${name}, converted, as ImageMagick writes them`, needs('downloads'), async () => {
       const expected = [imageMagick(image, converted[0]), imageMagick(mask, converted[1])];
-      const reference = await openPage(site, `?image=fixtures/converted/${converted[0]}&mask=fixtures/converted/${converted[1]}`);
-      assert.equal(await settled(reference), 'running');
-      const referenceConsole = await consoleText(reference);
-      const referenceFrame = await grabCanvas(reference);
-      await finish(reference);
-
-      const page = await openPage(site);
-      await choose(page, image, mask);
-      assert.equal(await settled(page), 'ended');
-      const verdict = await consoleText(page);
-      assert.doesNotMatch(verdict, /Analyse terminee/);
-      await page.waitForSelector('#convert', {visible: true});
-      assert.equal(await page.$eval('#save', (button) => button.hidden), true);
-      await page.click('#convert');
-      await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
-      assert.equal(await consoleText(page), verdict + referenceConsole);
-      assert.equal(await page.$eval('#convert', (button) => button.hidden), true);
-
+      const {page} = await convertOnPage(image, mask, converted);
       const folder = mkdtempSync(join(tmpdir(), 'orvane2-saved-'));
       try {
         await allowDownloads(page, folder);
@@ -128,7 +142,6 @@ describe('converting a refused pair', () => {
       } finally {
         rmSync(folder, {recursive: true, force: true});
       }
-      assert.ok((await grabCanvas(page)).equals(referenceFrame), 'the frame differs from that of ImageMagick\'s pair');
       await finish(page);
     });
   }

@@ -8,7 +8,7 @@ import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
 import {stampWorker} from '../stamp_worker.mjs';
-import {consoleText, openPage, setOffline, settled, startSite, viewDisagreements} from './page_harness.mjs';
+import {consoleText, needs, openPage, setOffline, settled, startSite, viewDisagreements} from './page_harness.mjs';
 
 const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-192.png', 'icon-512.png', 'index.html',
               'island.bmp', 'island_mask.bmp', 'manifest.webmanifest', 'page.js'];
@@ -48,13 +48,16 @@ async function finish(page) {
 }
 
 describe('offline', () => {
-  it('opens the page and the sample island with the network off after one visit', async () => {
+  it('opens the page and the sample island with the network off after one visit', needs('profiles', 'offline'),
+     async () => {
     const context = await site.browser.createBrowserContext();
     try {
       await finish(await firstVisit(context));
       const page = await openPage(site, '', {within: context});
       await setOffline(page, true);
       await page.reload();
+      // Still off after the reload, in every engine: else the network served it.
+      assert.equal(await page.evaluate(() => navigator.onLine), false);
       assert.equal(await page.$eval('h1', (title) => title.textContent), 'ORVANE V2.0 - Visualiseur de reliefs en 3D');
       await page.click('#sample');
       assert.equal(await settled(page), 'running');
@@ -67,7 +70,8 @@ describe('offline', () => {
     }
   });
 
-  it('keeps nothing but its own files, and takes the others from the network each time', async () => {
+  it('keeps nothing but its own files, and takes the others from the network each time', needs('profiles'),
+     async () => {
     const context = await site.browser.createBrowserContext();
     const mask = join(site.root, 'fixtures', 'flat.bmp');
     const flat = readFileSync(mask);
@@ -91,7 +95,8 @@ describe('offline', () => {
     }
   });
 
-  it('replaces what it kept of an older build once no page of it is open', async () => {
+  it('replaces what it kept of an older build once no page of it is open', needs('profiles', 'offline'),
+     async () => {
     const context = await site.browser.createBrowserContext();
     const index = join(site.root, 'index.html');
     const original = readFileSync(index, 'utf8');
@@ -121,6 +126,8 @@ describe('offline', () => {
                                  'orvane2-' + stamp);
       await setOffline(page, true);
       await page.reload();
+      // Still off after the reload, in every engine: else the network served it.
+      assert.equal(await page.evaluate(() => navigator.onLine), false);
       assert.equal(await page.$eval('#newer', (note) => note.textContent), 'nouvelle version');
       const now = await kept(page);
       assert.deepEqual(Object.keys(now), ['orvane2-' + stamp]);

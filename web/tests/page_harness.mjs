@@ -1,18 +1,42 @@
-// Opens the built page in Debian's chromium, headless with WebGL on
-// SwiftShader, from a static server on 127.0.0.1 that also serves the
-// fixture pairs under fixtures/. The page is driven with trusted input
-// events and its canvas judged pixel by pixel by the native camera model.
+// Opens the built page in one browser engine (chromium, firefox or webkit,
+// see engines.mjs; ORVANE2_WEB_ENGINE picks it) from a static server on
+// 127.0.0.1 that also serves the fixture pairs under fixtures/. The page is
+// driven with trusted input events and its canvas judged pixel by pixel by
+// the native camera model. One test file runs unchanged in every engine:
+// pages answer the puppeteer Page methods evaluate, $eval, $, click, focus,
+// mouse, title, close, waitForFunction, waitForSelector, and element
+// handles uploadFile, click and boundingBox.
+//
+// A test that needs what not every engine has is marked with needs(), and
+// an engine without it skips the test, naming the test and the reason:
+//
+//   it('turns the relief under two fingers', needs('cdp', 'touch'), async () => { ... });
+//
+//   'cdp'      a DevTools session, page.createCDPSession(): touch through
+//              Input.dispatchTouchEvent, the heap, the listeners, real drops
+//              of files (chromium only);
+//   'touch'    touch events in the page (not desktop Firefox or WebKitGTK);
+//   'layouts'  keys of other keyboard layouts, KEYS rows with a `layout`
+//              (chromium only: WebDriver sends a key by its character);
+//   'profiles' a fresh browser profile, site.browser.createBrowserContext()
+//              (not WebKit);
+//   'phone'    a viewport as narrow as a phone's, emulatePhone() (not WebKit);
+//   'offline'  the network switched off, setOffline() (not WebKit);
+//   'downloads' downloads saved into a folder, allowDownloads() (not WebKit).
 //
 // ORVANE2_WEB_DIST names the built page (dist/web), ORVANE2_WEB_HELPER the
 // native web_page_helper.
 import {spawnSync} from 'node:child_process';
-import {cpSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 
 import {serveFolder} from '../serve.mjs';
-import {decodePng} from './png.mjs';
+import {ENGINE, NEEDS_PROBE, allowDownloads, launchBrowser, missingFacilities, screenshotRgb, sendKey, setOffline}
+  from './engines.mjs';
+
+export {ENGINE};
 
 export const CANVAS_SIZE = 500;
 const VIEW_TIMEOUT_MS = 8000;
@@ -21,10 +45,32 @@ const dist = process.env.ORVANE2_WEB_DIST;
 const helper = process.env.ORVANE2_WEB_HELPER;
 if (!dist || !helper) throw new Error('ORVANE2_WEB_DIST and ORVANE2_WEB_HELPER must be set (make test-web sets them)');
 
-// `browserArgs` are further chromium switches, such as one that takes WebGL away.
-export async function startSite({browserArgs = []} = {}) {
+// The options of a test that needs `facilities`: a skip, with the reason,
+// in an engine that lacks one.
+export function needs(...facilities) {
+  const missing = missingFacilities(facilities);
+  return missing ? {skip: missing} : {};
+}
+
+const PROBE = 'problem_probe.js';
+
+// Without page events, the page's problems are recorded by a probe that
+// runs before any of the page's own scripts.
+function addProbe(root) {
+  const page = join(root, 'index.html');
+  const html = readFileSync(page, 'utf8');
+  const head = html.match(/<head[^>]*>/i);
+  if (!head) throw new Error('index.html has no <head> for the problem probe');
+  const at = head.index + head[0].length;
+  writeFileSync(page, html.slice(0, at) + `<script src="${PROBE}"></script>` + html.slice(at));
+  cpSync(join(dirname(fileURLToPath(import.meta.url)), PROBE), join(root, PROBE));
+}
+
+// `withoutWebGL` starts a browser that offers no WebGL.
+export async function startSite({withoutWebGL = false} = {}) {
   const root = mkdtempSync(join(tmpdir(), 'orvane2-web-'));
   cpSync(dist, root, {recursive: true});
+  if (NEEDS_PROBE) addProbe(root);
   mkdirSync(join(root, 'fixtures'));
   const made = spawnSync(helper, ['fixtures', join(root, 'fixtures')], {encoding: 'utf8'});
   if (made.status !== 0) throw new Error('fixtures: ' + made.stdout + made.stderr);
@@ -33,12 +79,7 @@ export async function startSite({browserArgs = []} = {}) {
   // would then wait for it forever instead of reporting the failure.
   let browser;
   try {
-    browser = await puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...browserArgs],
-    });
+    browser = await launchBrowser(undefined, {withoutWebGL});
   } catch (error) {
     server.close();
     rmSync(root, {recursive: true, force: true});
@@ -65,23 +106,26 @@ export async function openPage(site, path = '', {within = site.browser, prepare 
   const page = await within.newPage();
   await page.setViewport({width: 1000, height: 1400});
   if (prepare) await prepare(page);
-  const problems = [];
-  const origin = new URL(site.url).origin;
-  page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push('console error: ' + message.text());
-  });
-  page.on('request', (request) => {
-    const url = new URL(request.url());
-    if (url.protocol !== 'data:' && url.origin !== origin) problems.push('request to ' + request.url());
-  });
-  page.problems = problems;
+  if (!NEEDS_PROBE) {
+    const problems = [];
+    const origin = new URL(site.url).origin;
+    page.on('pageerror', (error) => problems.push('uncaught: ' + error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push('console error: ' + message.text());
+    });
+    page.on('request', (request) => {
+      const url = new URL(request.url());
+      if (url.protocol !== 'data:' && url.origin !== origin) problems.push('request to ' + request.url());
+    });
+    page.problems = problems;
+  }
   await page.goto(site.url + path);
   return page;
 }
 
-// Chromium only, through the DevTools protocol: a touch screen, a phone,
-// the network switched off, downloads into a folder.
+// A touch screen and a phone through the DevTools protocol (chromium only;
+// elsewhere a phone is its narrow viewport); the network switched off and
+// downloads into a folder (chromium and Firefox, see engines.mjs).
 
 // The page's screen takes touch as well as the mouse.
 export async function enableTouch(page, viewport = {width: 1000, height: 1400}) {
@@ -94,15 +138,7 @@ export async function emulatePhone(page) {
   await page.setViewport(PHONE);
 }
 
-export async function setOffline(page, offline) {
-  await page.setOfflineMode(offline);
-}
-
-// The browser's session stays open: closing it would undo the setting.
-export async function allowDownloads(page, folder) {
-  const session = await page.browser().target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-}
+export {allowDownloads, setOffline};
 
 // Fingers on the canvas: `strokes` is one list of canvas-box positions per
 // finger, all of the same length; the fingers go down at their first
@@ -139,15 +175,14 @@ async function canvasBox(page) {
 // What the canvas shows on screen, as RGB bytes.
 export async function grabCanvas(page) {
   const {x, y} = await canvasBox(page);
-  const png = await page.screenshot({
-    clip: {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE}, captureBeyondViewport: false, type: 'png'});
-  const frame = decodePng(Buffer.from(png));
-  if (frame.width !== CANVAS_SIZE || frame.height !== CANVAS_SIZE) {
-    throw new Error(`screenshot is ${frame.width} x ${frame.height}`);
-  }
-  return frame.rgb;
+  return screenshotRgb(page, {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE});
 }
 
+// One camera model and one tolerance for every engine, the window tests'
+// (one colour level, pixels at a cell's edge unjudged): measured on five
+// views, Firefox's and WebKit's frames (Mesa's llvmpipe) are byte for byte
+// the same, and chromium's (SwiftShader) differ from them by one level on
+// under 1 % of pixels and wholly on at most 19 pixels of the relief's outline.
 export function judge(rgb, view, terrace) {
   const v = {rotX: 0, rotY: 0, transZ: -5, reliefFactor: 0, ...view};
   const t = {first: 0, last: -1, height: 0, ...terrace};
@@ -180,21 +215,19 @@ export async function drag(page, button, fromX, fromY, dx, dy, steps) {
 }
 
 // A key press as a keyboard sends it: `key` is the character typed, `code`
-// the physical key and `keyCode` its old code, which differ by layout. With
-// Ctrl held a key types nothing.
-export async function pressKey(page, {key, code, keyCode, shift = false, ctrl = false}) {
-  const session = await page.createCDPSession();
-  const common = {key, code, windowsVirtualKeyCode: keyCode, modifiers: (shift ? 8 : 0) | (ctrl ? 2 : 0)};
-  const typed = ctrl ? {} : {text: key, unmodifiedText: key};
-  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', ...typed, ...common});
-  await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
-  await session.detach();
+// the physical key and `keyCode` its old code, which differ by layout. A
+// row with a `layout` is another layout's key where a US keyboard has
+// another character; only a test marked needs('layouts') may press it.
+// With `ctrl` held a key types nothing.
+export async function pressKey(page, row) {
+  await sendKey(page, row);
 }
 
 // Keys of a US keyboard, and of others where the key typing a character
 // is elsewhere (old key codes as Windows reports them): on a French AZERTY
 // keyboard '-' is on the 6 key and 'q' where a US keyboard has 'a'; on a
-// German one '+' has a key of its own, without shift.
+// German one '+' has a key of its own, without shift. AZERTY's '+' is
+// where a US keyboard has it.
 export const KEYS = {
   plus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
   minus: {key: '-', code: 'Minus', keyCode: 189},
@@ -203,10 +236,10 @@ export const KEYS = {
   keypadPlus: {key: '+', code: 'NumpadAdd', keyCode: 107},
   keypadMinus: {key: '-', code: 'NumpadSubtract', keyCode: 109},
   azertyPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true},
-  germanPlus: {key: '+', code: 'BracketRight', keyCode: 187},
-  azertyMinus: {key: '-', code: 'Digit6', keyCode: 54},
-  azertyQ: {key: 'q', code: 'KeyA', keyCode: 65},
-  azertyA: {key: 'a', code: 'KeyQ', keyCode: 81},
+  germanPlus: {key: '+', code: 'BracketRight', keyCode: 187, layout: 'German'},
+  azertyMinus: {key: '-', code: 'Digit6', keyCode: 54, layout: 'AZERTY'},
+  azertyQ: {key: 'q', code: 'KeyA', keyCode: 65, layout: 'AZERTY'},
+  azertyA: {key: 'a', code: 'KeyQ', keyCode: 81, layout: 'AZERTY'},
   // The browser's zoom, and a key that ends programs elsewhere.
   ctrlPlus: {key: '+', code: 'Equal', keyCode: 187, shift: true, ctrl: true},
   ctrlQ: {key: 'q', code: 'KeyQ', keyCode: 81, ctrl: true},

@@ -6,7 +6,7 @@ import {copyFileSync, mkdirSync, rmSync} from 'node:fs';
 import {after, before, describe, it} from 'node:test';
 
 import {KEYS, chromiumDrop, chromiumHeapAfterCollection, chromiumListenerCounts, consoleText, drag, grabCanvas,
-        openPage, pressKey, settled, startSite, viewDisagreements} from './page_harness.mjs';
+        needs, openPage, pressKey, settled, startSite, viewDisagreements} from './page_harness.mjs';
 
 // The window's title, kept here as the window tests keep theirs.
 const WINDOW_TITLE = 'ORVANE V2.0 - Utilisez [+/-] pour changer le facteur de relief';
@@ -193,25 +193,27 @@ describe('choosing a pair', () => {
     }
   });
 
-  it('gives a picture deleted after it was chosen, or a dropped folder, as a missing file', async () => {
+  it('gives a picture deleted after it was chosen as a missing file', async () => {
     mkdirSync(`${site.root}/gone`);
     copyFileSync(fixture('picture.bmp'), `${site.root}/gone/picture.bmp`);
-    let page = await openPage(site);
+    const page = await openPage(site);
     await (await page.$('#image')).uploadFile(`${site.root}/gone/picture.bmp`);
     rmSync(`${site.root}/gone/picture.bmp`);
     await (await page.$('#mask')).uploadFile(fixture('flat.bmp'));
     await expectEnded(page);
     assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'picture.bmp', 'flat.bmp'));
     await finish(page);
+  });
 
-    page = await openPage(site);
+  it('gives a dropped folder as a missing file', needs('cdp'), async () => {
+    const page = await openPage(site);
     await chromiumDrop(page, [`${site.root}/twin`, fixture('flat.bmp')]);
     await expectEnded(page);
     assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'twin', 'flat.bmp'));
     await finish(page);
   });
 
-  it('takes the picture and the mask as two drops of one file, saying the mask is awaited', async () => {
+  it('takes the picture and the mask as two drops of one file, saying the mask is awaited', needs('cdp'), async () => {
     const page = await openPage(site);
     await chromiumDrop(page, [fixture('picture.bmp')]);
     await page.waitForFunction(() => document.getElementById('status').dataset.state === 'awaiting');
@@ -224,7 +226,7 @@ describe('choosing a pair', () => {
     await finish(page);
   });
 
-  it('refuses a drop of three files, saying how many came, and runs nothing', async () => {
+  it('refuses a drop of three files, saying how many came, and runs nothing', needs('cdp'), async () => {
     const page = await openPage(site);
     await chromiumDrop(page, [fixture('picture.bmp')]);
     await chromiumDrop(page, ['picture.bmp', 'flat.bmp', 'terrace.bmp'].map(fixture));
@@ -237,7 +239,7 @@ describe('choosing a pair', () => {
     await finish(page);
   });
 
-  it('lets each pair go whole: forty in a row keep the heap and the listeners level', async () => {
+  it('lets each pair go whole: forty in a row keep the heap and the listeners level', needs('cdp'), async () => {
     const page = await openPage(site);
     const warnings = [];
     page.on('console', (message) => {
@@ -329,7 +331,15 @@ describe('the viewer on the canvas', () => {
     await finish(page);
   });
 
-  it('reads keys by the character they type, on any layout and on the keypad', async () => {
+  it('reads + and - on the keypad', async () => {
+    const page = await openViewer('terrace.bmp');
+    for (let i = 0; i < 3; i++) await pressKey(page, KEYS.keypadPlus);
+    await pressKey(page, KEYS.keypadMinus);
+    assert.equal(await viewDisagreements(page, {reliefFactor: 1}, TERRACE), '');
+    await finish(page);
+  });
+
+  it('reads keys by the character they type, on any layout', needs('layouts'), async () => {
     const page = await openViewer('terrace.bmp');
     for (const key of [KEYS.azertyPlus, KEYS.germanPlus, KEYS.keypadPlus]) {
       for (let i = 0; i < 3; i++) await pressKey(page, key);
@@ -348,9 +358,12 @@ describe('the viewer on the canvas', () => {
 
   it('leaves Ctrl + and Ctrl q to the browser', async () => {
     const page = await openViewer('terrace.bmp');
+    // Some engines send the modifiers' own keydowns too; only the keys count.
     await page.evaluate(() => {
       window.keysTaken = [];
-      window.addEventListener('keydown', (event) => { window.keysTaken.push(event.defaultPrevented); });
+      window.addEventListener('keydown', (event) => {
+        if (event.key !== 'Control' && event.key !== 'Shift') window.keysTaken.push(event.defaultPrevented);
+      });
     });
     await pressKey(page, KEYS.ctrlPlus);
     await pressKey(page, KEYS.ctrlQ);
@@ -388,25 +401,22 @@ describe('the viewer on the canvas', () => {
 });
 
 describe('a browser without WebGL', () => {
-  let plain;
-  before(async () => {
-    plain = await startSite({browserArgs: ['--disable-3d-apis']});
-  });
-  after(async () => {
-    if (plain) await plain.stop();
-  });
-
-  it('says at once that the viewer cannot open, and runs no pair', async () => {
-    const page = await openPage(plain);
-    await page.waitForFunction(() => document.getElementById('status').textContent.includes('WebGL'),
-                               {timeout: 10000});
-    await (await page.$('#image')).uploadFile(`${plain.root}/fixtures/picture.bmp`);
-    await (await page.$('#mask')).uploadFile(`${plain.root}/fixtures/flat.bmp`);
-    await new Promise((done) => setTimeout(done, 500));
-    assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'idle');
-    assert.match(await page.$eval('#status', (status) => status.textContent), /n'offre pas WebGL/);
-    assert.equal(await consoleText(page), '');
-    assert.equal(await page.title(), PAGE_TITLE);
-    await finish(page);
+  it('says at once that the viewer cannot open, and runs no pair', needs('no-webgl'), async () => {
+    const plain = await startSite({withoutWebGL: true});
+    try {
+      const page = await openPage(plain);
+      await page.waitForFunction(() => document.getElementById('status').textContent.includes('WebGL'),
+                                 {timeout: 10000});
+      await (await page.$('#image')).uploadFile(`${plain.root}/fixtures/picture.bmp`);
+      await (await page.$('#mask')).uploadFile(`${plain.root}/fixtures/flat.bmp`);
+      await new Promise((done) => setTimeout(done, 500));
+      assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'idle');
+      assert.match(await page.$eval('#status', (status) => status.textContent), /n'offre pas WebGL/);
+      assert.equal(await consoleText(page), '');
+      assert.equal(await page.title(), PAGE_TITLE);
+      await finish(page);
+    } finally {
+      await plain.stop();
+    }
   });
 });

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, it} from 'node:test';
 
-import {CANVAS_SIZE, PHONE, drag, emulatePhone, enableTouch, grabCanvas, openPage, settled, startSite,
+import {CANVAS_SIZE, PHONE, drag, emulatePhone, enableTouch, grabCanvas, needs, openPage, settled, startSite,
         touchStrokes, viewDisagreements} from './page_harness.mjs';
 
 const PAIR = '?image=fixtures/picture.bmp&mask=fixtures/flat.bmp';
@@ -61,7 +61,7 @@ describe('touch on the canvas', () => {
      strokes: [line([200, 200], [40, 30], 6), line([300, 200], [40, 30], 6)], mouse: [], view: {}},
   ];
   for (const {name, strokes, mouse, view} of cases) {
-    it(name, async () => {
+    it(name, needs('cdp', 'touch'), async () => {
       const page = await openViewer(enableTouch);
       await page.evaluate(() => { document.body.style.minHeight = '5000px'; });
       await touchStrokes(page, strokes);
@@ -76,7 +76,7 @@ describe('touch on the canvas', () => {
 });
 
 describe('a 360-pixel phone', () => {
-  it('fits the page across, with a square canvas of 500 x 500 drawing pixels', async () => {
+  it('fits the page across, with a square canvas of 500 x 500 drawing pixels', needs('phone'), async () => {
     const page = await openPage(site, PAIR, {prepare: emulatePhone});
     assert.equal(await settled(page), 'running');
     const layout = await page.evaluate(() => {
@@ -95,7 +95,8 @@ describe('a 360-pixel phone', () => {
   // The canvas is drawn smaller than its 500 pixels; a drag reaches the
   // program in the canvas's own pixels, as the program scales them.
   for (const input of ['mouse', 'finger']) {
-    it(`turns 1.8 degrees a canvas pixel under the ${input}, whatever the canvas's size on screen`, async () => {
+    const touch = input === 'finger' ? needs('cdp', 'touch') : {};
+    it(`turns 1.8 degrees a canvas pixel under the ${input}, whatever the canvas's size on screen`, touch, async () => {
       const page = await openPage(site, PAIR, {prepare: emulatePhone});
       assert.equal(await settled(page), 'running');
       await page.$eval('#canvas', (canvas) => canvas.scrollIntoView());
@@ -124,7 +125,7 @@ describe('a 360-pixel phone', () => {
 
   // Anywhere else on a phone, the first drag scrolls the page and the
   // second zooms it.
-  it('neither scrolls nor zooms the page under one or two fingers on the canvas', async () => {
+  it('neither scrolls nor zooms the page under one or two fingers on the canvas', needs('cdp', 'touch'), async () => {
     const page = await openPage(site, PAIR, {prepare: emulatePhone});
     assert.equal(await settled(page), 'running');
     await page.$eval('#canvas', (canvas) => canvas.scrollIntoView());
