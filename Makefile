@@ -239,7 +239,7 @@ WEB_TESTS = web/tests
 # which must find Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
-WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/web/web_page_helper
+WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/window/web_page_helper
 define web_compile
 $(call say,Building in $(WEB_BUILD_DIR)/)
 $(Q)$(WEB_ENV) $(CMAKE) build $(WEB_BUILD_DIR) -j $(JOBS) $(1)
@@ -258,17 +258,17 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	$(call web_compile,--target ORVANE2)
 	$(Q)rm -rf $(WEB_DIST)
 	$(Q)mkdir -p $(WEB_DIST)
-	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
+	$(Q)cp web/page/index.html web/page/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
-	$(Q)cp web/convert_pair.js web/manifest.webmanifest web/service_worker.js $(WEB_DIST)/
+	$(Q)cp web/page/convert_pair.js web/page/manifest.webmanifest web/page/service_worker.js $(WEB_DIST)/
 	$(call compile,$(BUILD_DIR),--target make_icon)
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-512.png 512
-	$(Q)node web/stamp_worker.mjs $(WEB_DIST)
+	$(Q)node web/tools/stamp_worker.mjs $(WEB_DIST)
 	@echo "wrote $(WEB_DIST)/"
 
 run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
-	$(Q)node web/serve.mjs $(WEB_DIST) $(WEB_PORT)
+	$(Q)node web/tools/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
 # puppeteer-core exactly as locked; it never downloads a browser of its own.
 $(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json

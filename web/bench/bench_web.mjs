@@ -25,7 +25,7 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {createRequire} from 'node:module';
 
-import {serveFolder} from '../serve.mjs';
+import {serveFolder} from '../tools/serve.mjs';
 
 const require = createRequire(join(fileURLToPath(import.meta.url), '../../tests/package.json'));
 const puppeteer = require('puppeteer-core');

@@ -10,7 +10,7 @@
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 
-import {serveFolder} from '../serve.mjs';
+import {serveFolder} from '../tools/serve.mjs';
 
 const FLOORS = {performance: 95, accessibility: 100, 'best-practices': 100, seo: 100};
 const RUNS = 3;

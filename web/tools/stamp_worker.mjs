@@ -2,7 +2,7 @@
 // file of the built page (its folders' files are not the page's), so that a browser keeping an older build sees a
 // new worker and fetches the new files.
 //
-//   node web/stamp_worker.mjs DIST
+//   node web/tools/stamp_worker.mjs DIST
 import {createHash} from 'node:crypto';
 import {readFileSync, readdirSync, statSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -29,7 +29,7 @@ export function stampWorker(folder) {
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [folder] = process.argv.slice(2);
   if (!folder) {
-    console.log('usage: node web/stamp_worker.mjs DIST');
+    console.log('usage: node web/tools/stamp_worker.mjs DIST');
     process.exit(1);
   }
   stampWorker(folder);

@@ -6,12 +6,12 @@
 # The program's immediate mode runs inside the module (web_immediate_mode);
 # the GL emulation draws what it keeps.
 set(ORVANE2_WEB_LIBRARIES
-  ${PROJECT_SOURCE_DIR}/web/kept_corners.js
-  ${PROJECT_SOURCE_DIR}/web/toolkit_mends.js
-  ${PROJECT_SOURCE_DIR}/web/touch_input.js
-  ${PROJECT_SOURCE_DIR}/web/gl_finish.js
+  ${CMAKE_CURRENT_LIST_DIR}/kept_corners.js
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_glut.js
+  ${CMAKE_CURRENT_LIST_DIR}/touch_input.js
+  ${CMAKE_CURRENT_LIST_DIR}/gl_finish.js
 )
-add_library(web_immediate_mode STATIC ${PROJECT_SOURCE_DIR}/web/immediate_mode.cpp)
+add_library(web_immediate_mode STATIC ${CMAKE_CURRENT_LIST_DIR}/immediate_mode.cpp)
 add_library(viewer_toolkit_web INTERFACE)
 target_link_libraries(viewer_toolkit_web INTERFACE web_immediate_mode)
 target_link_options(viewer_toolkit_web INTERFACE

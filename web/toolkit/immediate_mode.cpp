@@ -5,11 +5,11 @@
 // the emulation's w of 1 is WebGL's default for a missing w), and
 // consecutive quads are kept until the array is full or something else is
 // called: then one call into JavaScript (drawKeptCorners, in
-// web/kept_corners.js) draws them all through the emulation, with the same
+// web/toolkit/kept_corners.js) draws them all through the emulation, with the same
 // shader, the same triangles in the same order and so the same pixels.
 //
 // Every other GL, GLU or toolkit call the program makes draws what is kept
-// first (web/kept_corners.js wraps them), so it sees and changes the state
+// first (web/toolkit/kept_corners.js wraps them), so it sees and changes the state
 // as it would have without the keeping.
 #include <GL/gl.h>
 #include <emscripten.h>
@@ -55,7 +55,7 @@ unsigned char ColourByte(float value)
 
 extern "C" {
 
-// web/kept_corners.js: draws `count` corners from `corners` as primitives
+// web/toolkit/kept_corners.js: draws `count` corners from `corners` as primitives
 // of `mode`, through the GL emulation.
 void drawKeptCorners(GLenum mode, const void* corners, int count);
 

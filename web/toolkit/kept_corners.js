@@ -1,5 +1,5 @@
 // Linked into the web build only (--js-library). The program's immediate
-// mode runs inside the WebAssembly module (web/immediate_mode.cpp), which
+// mode runs inside the WebAssembly module (web/toolkit/immediate_mode.cpp), which
 // keeps the corners of consecutive quads in its own memory; this draws
 // them, in one call, through the GL emulation's own immediate-mode path: the
 // same attributes, the same shader and the same quad triangles as a

@@ -1,6 +1,6 @@
 // A static server for the page on 127.0.0.1 alone, of the project's own:
 //
-//   node web/serve.mjs FOLDER [PORT]
+//   node web/tools/serve.mjs FOLDER [PORT]
 //
 // prints the page's address and serves FOLDER until stopped. Port 0 (the
 // default) takes a free one. The tests and the benchmark start it the same
@@ -173,7 +173,7 @@ export function serveFolder(folder, port = 0) {
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [folder, port = '0'] = process.argv.slice(2);
   if (!folder) {
-    console.error('usage: node web/serve.mjs FOLDER [PORT]');
+    console.error('usage: node web/tools/serve.mjs FOLDER [PORT]');
     process.exit(1);
   }
   try {
