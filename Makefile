@@ -168,9 +168,9 @@ uninstall: ## remove what make install put into PREFIX
 	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt $(INSTALL_RECORD) "$$PREFIX" "$$DESTDIR"
 
 # A folder here that is a link goes as a link: what it points to stays.
-clean: ## remove every build folder (build/, build-*/), dist/ and the web tests' node_modules/
-	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/tests/node_modules/)
-	$(Q)for folder in $(BUILD_DIR:/=) build-* dist web/tests/node_modules; do \
+clean: ## remove every build folder (build/, build-*/), dist/ and web/node_modules/
+	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/node_modules/)
+	$(Q)for folder in $(BUILD_DIR:/=) build-* dist web/node_modules; do \
 	  if [ -d "$$folder" ] || [ -L "$$folder" ]; then rm -rf -- "$$folder"; fi; \
 	done
 
@@ -234,11 +234,12 @@ WEB_BUILD_DIR = build-web
 WEB_DIST = dist/web
 ## WEB_PORT=N: the port make run-web serves the page on (default 8000)
 WEB_PORT ?= 8000
-WEB_TESTS = web/tests
+# The page's JS package: its tests, tools and benchmark share its modules.
+WEB_PACKAGE = web
 # The build uses emscripten's own CMake toolchain; its compiler runs on node,
 # which must find Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
-WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
+WEB_NODE_MODULES = $(WEB_PACKAGE)/node_modules/.package-lock.json
 WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/window/web_page_helper
 define web_compile
 $(call say,Building in $(WEB_BUILD_DIR)/)
@@ -270,10 +271,11 @@ web: build ## build the web page into dist/web/, the sample pair with it
 run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
 	$(Q)node web/tools/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
-# puppeteer-core exactly as locked; it never downloads a browser of its own.
-$(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
-	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
-	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
+# puppeteer-core, Lighthouse and chrome-launcher exactly as locked; none
+# downloads a browser of its own: they drive Debian's.
+$(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
+	$(call say,Installing the web package's modules into $(WEB_PACKAGE)/node_modules/)
+	$(Q)cd $(WEB_PACKAGE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
 # The engines the page is tested in, all at once; `make test-web
 # WEB_ENGINES=firefox` tests in one. chromium's packages are the web build's.
@@ -285,7 +287,7 @@ test-web: web ##dev test the web page in chromium, Firefox and WebKit
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in $(WEB_ENGINES))
-	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
+	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
 	  node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
@@ -299,14 +301,8 @@ bench-web: web ##dev time the page against a plain WebGL page, and its frame aga
 	$(Q)tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
-# Lighthouse exactly as locked in web/lighthouse/, on Debian's chromium.
-WEB_LIGHTHOUSE = web/lighthouse
-WEB_LIGHTHOUSE_MODULES = $(WEB_LIGHTHOUSE)/node_modules/.package-lock.json
-$(WEB_LIGHTHOUSE_MODULES): $(WEB_LIGHTHOUSE)/package-lock.json
-	$(call say,Installing lighthouse into $(WEB_LIGHTHOUSE)/node_modules/)
-	$(Q)cd $(WEB_LIGHTHOUSE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
-
+# Lighthouse as the web package locks it, on Debian's chromium.
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
-	$(Q)$(MAKE) $(WEB_LIGHTHOUSE_MODULES)
+	$(Q)$(MAKE) $(WEB_NODE_MODULES)
 	$(call say,Scoring the page with Lighthouse in chromium three times (about a minute))
-	$(Q)V=$(V) node $(WEB_LIGHTHOUSE)/score.mjs $(WEB_DIST)
+	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)

@@ -111,15 +111,15 @@ else
   echo "not root: the files a make through sudo leaves are not checked"
 fi
 
-# make clean there, with the web tests' modules, dist/ and a build folder
+# make clean there, with the web package's modules, dist/ and a build folder
 # each a link to a folder elsewhere: the links go, what they point to stays.
 mkdir -p "$copy/elsewhere/modules" "$copy/elsewhere/dist" "$copy/elsewhere/build-web"
 for folder in modules dist build-web; do echo kept >"$copy/elsewhere/$folder/file"; done
-ln -s "$copy/elsewhere/modules" "$copy/web/tests/node_modules"
+ln -s "$copy/elsewhere/modules" "$copy/web/node_modules"
 ln -s "$copy/elsewhere/dist" "$copy/dist"
 ln -s "$copy/elsewhere/build-web" "$copy/build-web"
 (cd "$copy" && "$make_program" clean) >"$out" 2>"$err" || fail "make clean: $(cat "$err")"
-for link in web/tests/node_modules dist build-web build; do
+for link in web/node_modules dist build-web build; do
   [ ! -e "$copy/$link" ] && [ ! -L "$copy/$link" ] || fail "make clean leaves $link"
 done
 [ "$(cd "$copy/elsewhere" && cat modules/file dist/file build-web/file)" = "kept

@@ -23,12 +23,9 @@ import {copyFileSync, cpSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {createRequire} from 'node:module';
+import puppeteer from 'puppeteer-core';
 
 import {serveFolder} from '../tools/serve.mjs';
-
-const require = createRequire(join(fileURLToPath(import.meta.url), '../../tests/package.json'));
-const puppeteer = require('puppeteer-core');
 
 const ROUNDS = 7;
 const FIRST_FRAME_TRIANGLES = 255 * 255 * 2;

@@ -2,7 +2,7 @@
 // a phone on a slow network sees it, three times, and prints the four
 // scores (the median of the three, then each run's):
 //
-//   node web/lighthouse/score.mjs DIST
+//   node web/tools/lighthouse.mjs DIST
 //
 // Fails when accessibility, best practices or SEO score below 100, or
 // performance (the one figure that varies from run to run) below 95; with
@@ -10,14 +10,14 @@
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 
-import {serveFolder} from '../tools/serve.mjs';
+import {serveFolder} from './serve.mjs';
 
 const FLOORS = {performance: 95, accessibility: 100, 'best-practices': 100, seo: 100};
 const RUNS = 3;
 
 const [folder] = process.argv.slice(2);
 if (!folder) {
-  console.log('usage: node web/lighthouse/score.mjs DIST');
+  console.log('usage: node web/tools/lighthouse.mjs DIST');
   process.exit(2);
 }
 
