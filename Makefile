@@ -273,6 +273,8 @@ run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and p
 
 # puppeteer-core, Lighthouse and chrome-launcher exactly as locked; none
 # downloads a browser of its own: they drive Debian's.
+# `$(install_web_modules)`: silent when they are there already.
+install_web_modules = $(Q)$(MAKE) $(if $(filter 1,$(V)),,-s) $(WEB_NODE_MODULES)
 $(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
 	$(call say,Installing the web package's modules into $(WEB_PACKAGE)/node_modules/)
 	$(Q)cd $(WEB_PACKAGE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
@@ -283,7 +285,7 @@ $(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
 WEB_ENGINES ?= chromium firefox webkit
 test-web: PACKAGE_LISTS += window test $(addprefix web-,$(filter-out chromium,$(WEB_ENGINES)))
 test-web: web ##dev test the web page in chromium, Firefox and WebKit
-	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(install_web_modules)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in $(WEB_ENGINES))
@@ -293,7 +295,7 @@ test-web: web ##dev test the web page in chromium, Firefox and WebKit
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += window bench
 bench-web: web ##dev time the page against a plain WebGL page, and its frame against native
-	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(install_web_modules)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(call web_compile,--target frame_time)
@@ -303,6 +305,6 @@ bench-web: web ##dev time the page against a plain WebGL page, and its frame aga
 
 # Lighthouse as the web package locks it, on Debian's chromium.
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
-	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+	$(install_web_modules)
 	$(call say,Scoring the page with Lighthouse in chromium three times (about a minute))
 	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)

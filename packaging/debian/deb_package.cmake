@@ -6,9 +6,10 @@
 #   cpack --config build/CPackConfig.cmake
 
 set(ORVANE2_PACKAGE_NAME orvane2)
-# The upstream version as the banner, the manual page and the Windows zip
+# The upstream version, project()'s, as the manual page and the Windows zip
 # give it; Debian takes any number of parts. The Debian revision is added by
-# CPACK_DEBIAN_PACKAGE_RELEASE below: 2.0-1.
+# CPACK_DEBIAN_PACKAGE_RELEASE below, and the changelog's latest entry names
+# both (the package test holds them to each other).
 set(ORVANE2_PACKAGE_VERSION ${PROJECT_VERSION})
 
 # Every time stamp in the package is the last commit's, so that the same

@@ -23,8 +23,7 @@ import {copyFileSync, cpSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import puppeteer from 'puppeteer-core';
-
+import {RENDERERS, launchChromium} from '../tools/chromium.mjs';
 import {serveFolder} from '../tools/serve.mjs';
 
 const ROUNDS = 7;
@@ -52,10 +51,6 @@ copyFileSync(here('floor.html'), join(root, 'floor', 'index.html'));
 copyFileSync(here('floor.js'), join(root, 'floor', 'floor.js'));
 const {server, url} = await serveFolder(root);
 const PAGE = url + '?image=island.bmp&mask=island_mask.bmp';
-const RENDERERS = {
-  SwiftShader: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
-};
 
 // Put into every page before its own scripts: the moment the GPU has drawn
 // the first frame's triangles, whatever draw calls carried them.
@@ -83,11 +78,7 @@ function watchFirstFrame(triangles) {
 
 // A page in a chromium of its own, which `measure` reads once it has loaded.
 async function inFreshBrowser(renderer, address, measure) {
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [...RENDERERS[renderer], ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-  });
+  const browser = await launchChromium({renderer});
   try {
     const page = await browser.newPage();
     const failed = new Promise((_, fail) => page.on('pageerror', fail));

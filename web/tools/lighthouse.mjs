@@ -10,6 +10,7 @@
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 
+import {CHROMIUM_PATH, chromiumFlags} from './chromium.mjs';
 import {serveFolder} from './serve.mjs';
 
 const FLOORS = {performance: 95, accessibility: 100, 'best-practices': 100, seo: 100};
@@ -27,9 +28,8 @@ let chrome;
 let failed = false;
 try {
   chrome = await chromeLauncher.launch({
-    chromePath: '/usr/bin/chromium',
-    chromeFlags: ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                  ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    chromePath: CHROMIUM_PATH,
+    chromeFlags: ['--headless=new', ...chromiumFlags()],
   });
   // Three runs, each score their median: performance moves from run to
   // run with the machine's load.
