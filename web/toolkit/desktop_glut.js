@@ -17,9 +17,9 @@
 //     that nothing keeps the program's memory or its context alive.
 
 mergeInto(LibraryManager.library, {
-  $toolkitMends__deps: ['$GLUT', '$Browser', '$handleException', 'glutInit', 'glutCreateWindow', 'glutMainLoop', 'exit',
+  $desktopGlut__deps: ['$GLUT', '$Browser', '$handleException', 'glutInit', 'glutCreateWindow', 'glutMainLoop', 'exit',
                         '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
-  $toolkitMends: {
+  $desktopGlut: {
     GLUT_DOWN: 0,
     GLUT_UP: 1,
     WHEEL_UP: 3,
@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
     noting: function(start) {
       var add = EventTarget.prototype.addEventListener;
       EventTarget.prototype.addEventListener = function(type, listener, options) {
-        toolkitMends.added.push([this, type, listener, options]);
+        desktopGlut.added.push([this, type, listener, options]);
         return add.call(this, type, listener, options);
       };
       try {
@@ -50,10 +50,10 @@ mergeInto(LibraryManager.library, {
     // keep only a few live contexts and drop the oldest with a warning; a
     // context lost at once is freed at once.
     letGo: function() {
-      toolkitMends.added.forEach(function(entry) {
+      desktopGlut.added.forEach(function(entry) {
         entry[0].removeEventListener(entry[1], entry[2], entry[3]);
       });
-      toolkitMends.added = [];
+      desktopGlut.added = [];
       var gl = Module.ctx;
       if (gl && !gl.isContextLost()) {
         var lose = gl.getExtension('WEBGL_lose_context');
@@ -79,7 +79,7 @@ mergeInto(LibraryManager.library, {
         var code = characters[0].codePointAt(0);
         return code < 256 ? code : null;
       }
-      return toolkitMends.namedKeys.hasOwnProperty(event.key) ? toolkitMends.namedKeys[event.key] : null;
+      return desktopGlut.namedKeys.hasOwnProperty(event.key) ? desktopGlut.namedKeys[event.key] : null;
     },
 
     // The page's own controls keep their keys.
@@ -90,12 +90,12 @@ mergeInto(LibraryManager.library, {
     },
 
     onKeydown: function(event) {
-      if (!GLUT.keyboardFunc || !toolkitMends.forViewer(event)) return;
-      var key = toolkitMends.keyOf(event);
+      if (!GLUT.keyboardFunc || !desktopGlut.forViewer(event)) return;
+      var key = desktopGlut.keyOf(event);
       if (key === null) return;
       event.preventDefault();
       GLUT.saveModifiers(event);
-      toolkitMends.call(function() {
+      desktopGlut.call(function() {
         {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(key, Browser.mouseX, Browser.mouseY);
       });
     },
@@ -110,7 +110,7 @@ mergeInto(LibraryManager.library, {
       if (!handler) return;
       event.preventDefault();
       GLUT.saveModifiers(event);
-      toolkitMends.call(function() {
+      desktopGlut.call(function() {
         {{{ makeDynCall('vii', 'handler') }}}(Browser.mouseX, Browser.mouseY);
       });
     },
@@ -119,11 +119,11 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();
       if (!GLUT.mouseFunc || event.deltaY == 0) return;
       Browser.calculateMouseEvent(event);
-      var button = event.deltaY < 0 ? toolkitMends.WHEEL_UP : toolkitMends.WHEEL_DOWN;
+      var button = event.deltaY < 0 ? desktopGlut.WHEEL_UP : desktopGlut.WHEEL_DOWN;
       GLUT.saveModifiers(event);
-      toolkitMends.call(function() {
-        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, toolkitMends.GLUT_DOWN, Browser.mouseX, Browser.mouseY);
-        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, toolkitMends.GLUT_UP, Browser.mouseX, Browser.mouseY);
+      desktopGlut.call(function() {
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, desktopGlut.GLUT_DOWN, Browser.mouseX, Browser.mouseY);
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, desktopGlut.GLUT_UP, Browser.mouseX, Browser.mouseY);
       });
     },
 
@@ -134,45 +134,45 @@ mergeInto(LibraryManager.library, {
     install: function() {
       var canvas = Module['canvas'];
       var pressButton = GLUT.onMouseButtonDown;
-      GLUT.onKeydown = toolkitMends.onKeydown;
-      GLUT.onMousemove = toolkitMends.onMousemove;
+      GLUT.onKeydown = desktopGlut.onKeydown;
+      GLUT.onMousemove = desktopGlut.onMousemove;
       GLUT.onMouseWheel = function() {};
       GLUT.onMouseButtonDown = function(event) {
         // Keys go where the pointer was pressed, as a window takes the focus.
         if (event.target == canvas && canvas.focus) canvas.focus({preventScroll: true});
         pressButton(event);
       };
-      canvas.addEventListener('wheel', toolkitMends.onWheel, {passive: false});
-      canvas.addEventListener('contextmenu', toolkitMends.onContextMenu);
+      canvas.addEventListener('wheel', desktopGlut.onWheel, {passive: false});
+      canvas.addEventListener('contextmenu', desktopGlut.onContextMenu);
       __ATEXIT__.push(function() {
-        canvas.removeEventListener('wheel', toolkitMends.onWheel, {passive: false});
-        canvas.removeEventListener('contextmenu', toolkitMends.onContextMenu);
+        canvas.removeEventListener('wheel', desktopGlut.onWheel, {passive: false});
+        canvas.removeEventListener('contextmenu', desktopGlut.onContextMenu);
       });
       // For the page: a new pair ends the viewer still open, as q does; a
       // program that failed on its way lets go all the same.
       Module['endViewer'] = function() {
-        if (toolkitMends.windowOpen) toolkitMends.call(function() { _exit(0); });
-        toolkitMends.letGo();
+        if (desktopGlut.windowOpen) desktopGlut.call(function() { _exit(0); });
+        desktopGlut.letGo();
       };
       var init = _glutInit;
       _glutInit = function(argcp, argv) {
-        toolkitMends.noting(function() { init(argcp, argv); });
+        desktopGlut.noting(function() { init(argcp, argv); });
         // After the toolkit's own exit handler, which clears the canvas.
-        __ATEXIT__.push(toolkitMends.letGo);
+        __ATEXIT__.push(desktopGlut.letGo);
       };
       // The toolkit's main loop returns to the browser at once; the open
       // window keeps the program alive until it exits, so that a frame or an
       // event with nothing left to wait for does not end it.
       var mainLoop = _glutMainLoop;
       _glutMainLoop = function() {
-        toolkitMends.windowOpen = true;
+        desktopGlut.windowOpen = true;
         runtimeKeepalivePush();
-        toolkitMends.noting(mainLoop);
+        desktopGlut.noting(mainLoop);
       };
       var exitProgram = _exit;
       _exit = function(status) {
-        if (toolkitMends.windowOpen) {
-          toolkitMends.windowOpen = false;
+        if (desktopGlut.windowOpen) {
+          desktopGlut.windowOpen = false;
           runtimeKeepalivePop();
         }
         exitProgram(status);
@@ -180,11 +180,11 @@ mergeInto(LibraryManager.library, {
       var createWindow = _glutCreateWindow;
       _glutCreateWindow = function(title) {
         document.title = UTF8ToString(title);
-        return toolkitMends.noting(function() { return createWindow(title); });
+        return desktopGlut.noting(function() { return createWindow(title); });
       };
     },
   },
-  $toolkitMends__postset: 'toolkitMends.install();',
+  $desktopGlut__postset: 'desktopGlut.install();',
 
-  glutInit__deps: LibraryManager.library.glutInit__deps.concat(['$toolkitMends']),
+  glutInit__deps: LibraryManager.library.glutInit__deps.concat(['$desktopGlut']),
 });
