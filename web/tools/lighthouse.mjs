@@ -1,6 +1,6 @@
 // Scores the built page with Lighthouse in Debian's chromium, headless, as
-// a phone on a slow network sees it, three times, and prints the four
-// scores (the median of the three, then each run's):
+// a phone on a slow network sees it, five times, and prints the four
+// scores (the median of the five, then each run's):
 //
 //   node web/tools/lighthouse.mjs DIST
 //
@@ -14,7 +14,7 @@ import {CHROMIUM_PATH, chromiumFlags} from './chromium.mjs';
 import {serveFolder} from './serve.mjs';
 
 const FLOORS = {performance: 95, accessibility: 100, 'best-practices': 100, seo: 100};
-const RUNS = 3;
+const RUNS = 5;
 
 const [folder] = process.argv.slice(2);
 if (!folder) {
@@ -31,7 +31,7 @@ try {
     chromePath: CHROMIUM_PATH,
     chromeFlags: ['--headless=new', ...chromiumFlags()],
   });
-  // Three runs, each score their median: performance moves from run to
+  // Five runs, each score their median: performance moves from run to
   // run with the machine's load.
   const runs = [];
   for (let run = 0; run < RUNS; run++) {
