@@ -1,14 +1,27 @@
-# ORVANE2's commands: `make help` lists them, one line each. Every command
-# does its own set-up first (the Debian packages it needs, then its build),
-# says in short lines what it does, and shows only warnings, errors and
-# results; `V=1` shows every command and compiler line instead.
+# ORVANE2's commands: `make help` lists them, one line each, in two groups:
+# a person's, who builds and runs the program, and a developer's. Every
+# command does its own set-up first (the Debian packages it needs, then its
+# build), says in short lines what it does, and shows only warnings, errors
+# and results; `V=1` shows every command and compiler line instead.
 #
-# A command is listed by make help when its target line ends in `## what it
-# does`; a block of commands appended below needs nothing else.
+# make help lists a command whose target line ends in `## what it does`
+# (a developer's: `##dev what it does`), and a setting given as `NAME ?=`
+# with the line `## NAME=VALUE: what it sets` (`##dev ...`) above it; a
+# block of commands appended below needs nothing else.
 
+## IMAGE=FILE MASK=FILE: the pair make run opens (default: the sample island)
+## PREFIX=DIR: where make install puts the program (default /usr/local)
+## DESTDIR=DIR: a folder that make install's PREFIX is placed in, for packagers
+## JOBS=N: how many compilers and tests run at once (default: one a core)
+## V=1: show every command and compiler line
+## BUILD_DIR=DIR: the native build's folder (default build)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+DESTDIR ?=
+V ?=
+##dev FUZZ_SECONDS=N: how long make fuzz runs (default 60)
+FUZZ_SECONDS ?= 60
 # The sample relief, which every build writes with the project's own tool.
 SAMPLE_DIR = $(BUILD_DIR)/sample
 SAMPLE_IMAGE = $(SAMPLE_DIR)/island.bmp
@@ -19,8 +32,13 @@ MASK ?= $(SAMPLE_MASK)
 # program as given: spaces, quotes and other shell characters included.
 export IMAGE MASK
 
-PACKAGES = tools/packages
-REQUIRE = @tools/require-packages.sh
+# Each command's Debian package lists are named once, on its own line
+# below: `COMMAND: PACKAGE_LISTS += NAME...`, for tools/packages/NAME.txt.
+# make hands a target's variables on to what it depends on, so the build a
+# command starts with asks for all of them at once, with its own list: a
+# person who is not root gets one install line for the whole command.
+# `$(require)` is that request.
+require = @tools/require-packages.sh $(addprefix tools/packages/,$(addsuffix .txt,build $(sort $(PACKAGE_LISTS))))
 
 # Quiet by default: no directory lines from make's own recursion (cmake's
 # build runs make inside make), only cmake's warnings, no line per rule and
@@ -37,17 +55,15 @@ SHELL = $(CURDIR)/tools/give-back-shell.sh
 endif
 endif
 MAKEFLAGS += --no-print-directory
+# cmake itself is quietened by tools/quiet-cmake.sh, which every command's
+# configure and build go through, and which reads V from the environment.
+export V
 ifeq ($(V),1)
   Q =
-  CMAKE_OUTPUT = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_VERBOSE_MAKEFILE=ON
-  CONFIGURE_LOG =
-  BUILD_LOG =
 else
   Q = @
-  CMAKE_OUTPUT = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_VERBOSE_MAKEFILE=OFF
-  CONFIGURE_LOG = >/dev/null
-  BUILD_LOG = | sed -u '/^\[ *[0-9]*%\] Built target /d'
 endif
+CMAKE = tools/quiet-cmake.sh
 say = @echo "==> $(1)"
 
 # The parts of a build beyond the program, and whether a compiler warning
@@ -59,12 +75,12 @@ SWITCHES = BUILD_TESTING ORVANE2_BUILD_BENCH ORVANE2_BUILD_SCREENSHOT ORVANE2_WA
 switches = $(foreach switch,$(SWITCHES),-D$(switch)=$(if $(filter $(switch),$(1)),ON,OFF))
 define configure
 $(call say,Configuring $(BUILD_DIR)/ $(if $(1),with $(addsuffix =ON,$(1)),for the program alone))
-$(Q)cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) $(call switches,$(1)) $(2) $(CONFIGURE_LOG)
+$(Q)$(CMAKE) configure -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(call switches,$(1)) $(2)
 endef
 # `$(call compile,DIR[,cmake --build options])`.
 define compile
 $(call say,Building in $(1)/)
-$(Q)cmake --build $(1) -j $(JOBS) $(2) $(BUILD_LOG)
+$(Q)$(CMAKE) build $(1) -j $(JOBS) $(2)
 endef
 
 # The Windows release and the native build that runs its tests. The
@@ -81,16 +97,25 @@ WINDOWS_ZIP = dist/ORVANE2-$(ORVANE2_VERSION)-windows-x86_64.zip
 
 all: build
 
-help: ## list these commands
+# `$(call help_lines,MARK)`: the commands and settings marked MARK (## or ##dev).
+define help_lines
+@awk -v mark='$(1)' 'index($$0, " " mark " ") && /^[a-z][a-z-]*:/ { \
+	  name = $$0; sub(/:.*/, "", name); text = substr($$0, index($$0, " " mark " ") + length(mark) + 2); \
+	  printf "  make %-16s %s\n", name, text }' $(MAKEFILE_LIST)
+@echo "  with:"
+@awk -v mark='$(1)' 'index($$0, mark " ") == 1 && substr($$0, length(mark) + 2) ~ /^[A-Z_]+=/ { \
+	  line = substr($$0, length(mark) + 2); at = index(line, ": "); \
+	  printf "    %-24s %s\n", substr(line, 1, at - 1), substr(line, at + 2) }' $(MAKEFILE_LIST)
+endef
+help: ## list these commands and their settings
 	@echo "A command that builds first installs, as root, the Debian packages it needs."
-	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
-	@echo "Settings: JOBS=N (parallel jobs), PREFIX=DIR (make install), V=1 (show every command)."
+	@echo "Building and running ORVANE2:"
+	$(call help_lines,##)
+	@echo "Developing ORVANE2:"
+	$(call help_lines,##dev)
 
-# A command that builds first asks here for every package list it needs:
-# its own lists add to PACKAGE_LISTS, which make hands on to this build, so
-# a person who is not root gets one install line for the whole command.
 build: ## build the program, its manual page and the sample island in build/
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGE_LISTS)
+	$(require)
 	$(call configure)
 	$(call compile,$(BUILD_DIR))
 
@@ -98,8 +123,9 @@ run: build ## open the viewer on the sample island, or on IMAGE=picture.bmp MASK
 	$(call say,Starting $(BUILD_DIR)/ORVANE2: the left button turns the relief; + raises it; q quits)
 	$(Q)$(BUILD_DIR)/ORVANE2 "$$IMAGE" "$$MASK"
 
-test: ## build and run every test, the window ones on a private X server
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt
+test: PACKAGE_LISTS += window test
+test: ##dev build and run every test, the window ones on a private X server
+	$(require)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR))
 	$(call say,Testing in $(BUILD_DIR)/)
@@ -107,16 +133,18 @@ test: ## build and run every test, the window ones on a private X server
 
 # Figures, not tests: never part of make test.
 BENCH_DETAILS = $(BUILD_DIR)/bench/details.txt
-bench: ## measure loading, drawing and start-up against their floors (about 25 s)
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt
+bench: PACKAGE_LISTS += window bench
+bench: ##dev measure loading, drawing and start-up against their floors (about 25 s)
+	$(require)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR))
 	$(call say,Measuring on a private X server; every repetition is in $(BENCH_DETAILS))
 	$(Q)tools/with-xvfb.sh $(BUILD_DIR)/bench/orvane2_bench $(SAMPLE_IMAGE) $(SAMPLE_MASK) \
 	  --benchmark_out=$(BENCH_DETAILS) --benchmark_out_format=console
 
-screenshot: ## remake docs/screenshot.png from a real run on a private X server
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/screenshot.txt
+screenshot: PACKAGE_LISTS += window screenshot
+screenshot: ##dev remake docs/screenshot.png from a real run on a private X server
+	$(require)
 	$(call configure,ORVANE2_BUILD_SCREENSHOT)
 	$(call compile,$(BUILD_DIR))
 	$(Q)tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
@@ -140,31 +168,34 @@ uninstall: ## remove what make install put into PREFIX
 	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt $(INSTALL_RECORD) "$$PREFIX" "$$DESTDIR"
 
 # A folder here that is a link goes as a link: what it points to stays.
-clean: ## remove every build folder (build/, build-*/), dist/ and the web tests' node_modules/
-	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/tests/node_modules/)
-	$(Q)for folder in $(BUILD_DIR:/=) build-* dist web/tests/node_modules; do \
+clean: ## remove every build folder (build/, build-*/), dist/ and web/node_modules/
+	$(call say,Removing $(BUILD_DIR)/ build-*/ dist/ web/node_modules/)
+	$(Q)for folder in $(BUILD_DIR:/=) build-* dist web/node_modules; do \
 	  if [ -d "$$folder" ] || [ -L "$$folder" ]; then rm -rf -- "$$folder"; fi; \
 	done
 
-sanitize: ## run every test again on a clang build with address and undefined-behaviour checks
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/sanitize.txt
-	$(Q)JOBS=$(JOBS) V=$(V) tools/sanitize.sh
+sanitize: PACKAGE_LISTS += window test sanitize
+sanitize: ##dev run every test again on a clang build with address and undefined-behaviour checks
+	$(require)
+	$(Q)JOBS=$(JOBS) tools/sanitize.sh
 
-fuzz: ## fuzz the bitmap reader for FUZZ_SECONDS (default 60)
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/fuzz.txt
-	$(Q)JOBS=$(JOBS) V=$(V) tools/fuzz.sh
+fuzz: PACKAGE_LISTS += fuzz
+fuzz: ##dev fuzz the bitmap reader for FUZZ_SECONDS (default 60)
+	$(require)
+	$(Q)JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz.sh
 
 # The Debian package, compiled with Debian's own hardening flags in a build
 # directory of its own, then judged by lintian, which must find nothing
 # (lintian is told root may run it: the package it reads is this build's).
 DEB_BUILD_DIR = build-deb
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb: PACKAGE_LISTS += deb
 deb: ## write the Debian package to dist/ and check it with lintian
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/deb.txt
+	$(require)
 	$(call say,Configuring $(DEB_BUILD_DIR)/ with Debian's build flags)
-	$(Q)cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None $(CMAKE_OUTPUT) $(call switches) \
+	$(Q)$(CMAKE) configure -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=None $(call switches) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CONFIGURE_LOG)
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	$(call compile,$(DEB_BUILD_DIR))
 	$(call say,Packaging)
 	$(Q)rm -f $(DEB_BUILD_DIR)/package/*.deb
@@ -173,29 +204,26 @@ deb: ## write the Debian package to dist/ and check it with lintian
 	$(Q)mkdir -p dist
 	$(Q)cp $(DEB_BUILD_DIR)/package/*.deb dist/
 	$(call say,Checking with lintian)
-	$(Q)lintian --allow-root --fail-on error,warning dist/orvane2_*.deb
+	$(Q)packaging/debian/lintian-verdict.sh dist/orvane2_*.deb
 	@echo "wrote $$(ls dist/orvane2_*.deb)"
 
 # The sample pair and the program's icon come from the Linux build's own tools.
-windows: PACKAGE_LISTS += $(PACKAGES)/windows.txt
+windows: PACKAGE_LISTS += windows
 windows: build ## cross-build the Windows release, dist/ORVANE2-VERSION-windows-x86_64.zip
-	$(REQUIRE) $(PACKAGES)/windows.txt
 	$(call compile,$(BUILD_DIR),--target make_icon)
-	$(Q)tools/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
+	$(Q)packaging/windows/build-release.sh $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(BUILD_DIR)/tools/make_icon \
 	  $(WINDOWS_ZIP) $(JOBS)
 
-test-windows: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
-test-windows: windows ## run the console and window tests against the release's ORVANE2.exe under wine
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(PACKAGES)/test-windows.txt
-	$(Q)JOBS=$(JOBS) tools/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+test-windows: PACKAGE_LISTS += window test test-windows
+test-windows: windows ##dev run the console and window tests against the release's ORVANE2.exe under wine
+	$(Q)JOBS=$(JOBS) packaging/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
 
 # A figure, not a test: wine's own cost on the program's frame.
-bench-windows: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
-bench-windows: windows ## time the program's frame natively and under wine
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/test-windows.txt
+bench-windows: PACKAGE_LISTS += window bench test-windows
+bench-windows: windows ##dev time the program's frame natively and under wine
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
-	$(Q)JOBS=$(JOBS) tools/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+	$(Q)JOBS=$(JOBS) packaging/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # ---------------------------------------------------------------------------
 # The web page: the same program built for the browser by emscripten, in a
@@ -204,68 +232,70 @@ bench-windows: windows ## time the program's frame natively and under wine
 
 WEB_BUILD_DIR = build-web
 WEB_DIST = dist/web
+## WEB_PORT=N: the port make run-web serves the page on (default 8000)
 WEB_PORT ?= 8000
-WEB_TESTS = web/tests
+# The page's JS package: its tests, tools and benchmark share its modules.
+WEB_PACKAGE = web
 # The build uses emscripten's own CMake toolchain; its compiler runs on node,
 # which must find Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
-WEB_NODE_MODULES = $(WEB_TESTS)/node_modules/.package-lock.json
-WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/web/web_page_helper
+WEB_NODE_MODULES = $(WEB_PACKAGE)/node_modules/.package-lock.json
+WEB_HELPER = $(CURDIR)/$(BUILD_DIR)/tests/window/web_page_helper
 define web_compile
 $(call say,Building in $(WEB_BUILD_DIR)/)
-$(Q)$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) $(1) $(BUILD_LOG)
+$(Q)$(WEB_ENV) $(CMAKE) build $(WEB_BUILD_DIR) -j $(JOBS) $(1)
 endef
 
 .PHONY: web run-web test-web bench-web lighthouse
 
 # npm only where no npm command exists yet.
-WEB_NPM_LIST = $(if $(shell command -v npm),,$(PACKAGES)/web-npm.txt)
-web: PACKAGE_LISTS += $(PACKAGES)/web.txt $(WEB_NPM_LIST)
+WEB_NPM_LIST = $(if $(shell command -v npm),,web-npm)
+web: PACKAGE_LISTS += web $(WEB_NPM_LIST)
 web: build ## build the web page into dist/web/, the sample pair with it
-	$(REQUIRE) $(PACKAGES)/web.txt $(WEB_NPM_LIST)
 	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
-	$(Q)$(WEB_ENV) cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OUTPUT) \
+	$(Q)$(WEB_ENV) $(CMAKE) configure -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE="$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
-	  $(call switches,ORVANE2_BUILD_BENCH) $(CONFIGURE_LOG)
+	  $(call switches,ORVANE2_BUILD_BENCH)
 	$(call web_compile,--target ORVANE2)
 	$(Q)rm -rf $(WEB_DIST)
 	$(Q)mkdir -p $(WEB_DIST)
-	$(Q)cp web/index.html web/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
+	$(Q)cp web/page/index.html web/page/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
-	$(Q)cp web/convert_pair.js web/manifest.webmanifest web/service_worker.js $(WEB_DIST)/
+	$(Q)cp web/page/convert_pair.js web/page/manifest.webmanifest web/page/service_worker.js $(WEB_DIST)/
 	$(call compile,$(BUILD_DIR),--target make_icon)
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-512.png 512
-	$(Q)node web/stamp_worker.mjs $(WEB_DIST)
+	$(Q)node web/tools/stamp_worker.mjs $(WEB_DIST)
 	@echo "wrote $(WEB_DIST)/"
 
 run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
-	$(Q)node web/serve.mjs $(WEB_DIST) $(WEB_PORT)
+	$(Q)node web/tools/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
-# puppeteer-core exactly as locked; it never downloads a browser of its own.
-$(WEB_NODE_MODULES): $(WEB_TESTS)/package-lock.json
-	$(call say,Installing puppeteer-core into $(WEB_TESTS)/node_modules/)
-	$(Q)cd $(WEB_TESTS) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
+# puppeteer-core, Lighthouse and chrome-launcher exactly as locked; none
+# downloads a browser of its own: they drive Debian's.
+# `$(install_web_modules)`: silent when they are there already.
+install_web_modules = $(Q)$(MAKE) $(if $(filter 1,$(V)),,-s) $(WEB_NODE_MODULES)
+$(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
+	$(call say,Installing the web package's modules into $(WEB_PACKAGE)/node_modules/)
+	$(Q)cd $(WEB_PACKAGE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
 # The engines the page is tested in, all at once; `make test-web
 # WEB_ENGINES=firefox` tests in one. chromium's packages are the web build's.
+##dev WEB_ENGINES=NAMES: the engines make test-web tests in (default: chromium firefox webkit)
 WEB_ENGINES ?= chromium firefox webkit
-WEB_ENGINE_LISTS = $(foreach engine,$(filter-out chromium,$(WEB_ENGINES)),$(PACKAGES)/web-$(engine).txt)
-test-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(WEB_ENGINE_LISTS)
-test-web: web ## test the web page in chromium, Firefox and WebKit
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/test.txt $(WEB_ENGINE_LISTS)
-	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+test-web: PACKAGE_LISTS += window test $(addprefix web-,$(filter-out chromium,$(WEB_ENGINES)))
+test-web: web ##dev test the web page in chromium, Firefox and WebKit
+	$(install_web_modules)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in $(WEB_ENGINES))
-	$(Q)cd $(WEB_TESTS) && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
+	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
 	  node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
-bench-web: PACKAGE_LISTS += $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/web-firefox.txt $(PACKAGES)/web-webkit.txt
-bench-web: web ## time the page against a plain WebGL page, and its frame against native
-	$(REQUIRE) $(PACKAGES)/build.txt $(PACKAGES)/window.txt $(PACKAGES)/bench.txt $(PACKAGES)/web-firefox.txt $(PACKAGES)/web-webkit.txt
-	$(Q)$(MAKE) $(WEB_NODE_MODULES)
+bench-web: PACKAGE_LISTS += window bench web-firefox web-webkit
+bench-web: web ##dev time the page against a plain WebGL page, and its frame against native
+	$(install_web_modules)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(call web_compile,--target frame_time)
@@ -273,14 +303,8 @@ bench-web: web ## time the page against a plain WebGL page, and its frame agains
 	$(Q)tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
-# Lighthouse exactly as locked in web/lighthouse/, on Debian's chromium.
-WEB_LIGHTHOUSE = web/lighthouse
-WEB_LIGHTHOUSE_MODULES = $(WEB_LIGHTHOUSE)/node_modules/.package-lock.json
-$(WEB_LIGHTHOUSE_MODULES): $(WEB_LIGHTHOUSE)/package-lock.json
-	$(call say,Installing lighthouse into $(WEB_LIGHTHOUSE)/node_modules/)
-	$(Q)cd $(WEB_LIGHTHOUSE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
-
-lighthouse: web ## score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
-	$(Q)$(MAKE) $(WEB_LIGHTHOUSE_MODULES)
-	$(call say,Scoring the page with Lighthouse in chromium three times (about a minute))
-	$(Q)V=$(V) node $(WEB_LIGHTHOUSE)/score.mjs $(WEB_DIST)
+# Lighthouse as the web package locks it, on Debian's chromium.
+lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
+	$(install_web_modules)
+	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
+	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)

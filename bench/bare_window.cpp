@@ -2,7 +2,7 @@
 // loaded or drawn. It clears to the deep-sea blue in the corner of the
 // sample's first frame, so both are seen on screen by the same test.
 #include "bench/startup_colour.h"
-#include "testkit/window_title.h"
+#include "common/window_title.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/view_state.h"
 #include "viewer/window_opening.h"

@@ -17,10 +17,10 @@
 
 #include "bench/bench_view.h"
 #include "bench/figures.h"
+#include "common/frame_measures.h"
+#include "common/x_driver.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
-#include "testkit/frame_measures.h"
-#include "testkit/x_driver.h"
 #include "viewer/camera.h"
 #include "viewer/view_state.h"
 #include "viewer/window_callbacks.h"

@@ -16,11 +16,11 @@
 
 #include "bench/figures.h"
 #include "bench/startup_colour.h"
+#include "common/subprocess.h"
+#include "common/window_title.h"
+#include "common/x_driver.h"
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
-#include "testkit/subprocess.h"
-#include "testkit/window_title.h"
-#include "testkit/x_driver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ if(EMSCRIPTEN)
   # The browser: emscripten brings GLUT and a GL 1.1 emulation on WebGL of
   # its own. The project's small JS libraries gather the renderer's quads
   # into large draws and make the toolkit behave as on the desktop.
-  include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
+  include(${PROJECT_SOURCE_DIR}/web/toolkit/web_page.cmake)
   return()
 endif()
 

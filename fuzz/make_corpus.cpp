@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/bitmap_writer.h"
+#include "common/broken_bitmaps.h"
 #include "fuzz/pair_input.h"
-#include "testkit/bitmap_writer.h"
-#include "testkit/broken_bitmaps.h"
 
 namespace {
 

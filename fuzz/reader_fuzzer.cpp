@@ -27,9 +27,9 @@
 #include <random>
 #include <vector>
 
+#include "common/memory_stream.h"
 #include "fuzz/pair_input.h"
 #include "relief/bitmap_pair_reader.h"
-#include "testkit/memory_stream.h"
 
 // libFuzzer's own mutation, for use inside the custom one.
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);

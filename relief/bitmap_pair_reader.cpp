@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "relief/stream_seams.h"
+#include "relief/file_layer.h"
 
 namespace {
 

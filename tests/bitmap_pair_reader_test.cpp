@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
-#include "testkit/broken_bitmaps.h"
-#include "testkit/memory_stream.h"
+#include "common/bitmap_writer.h"
+#include "common/broken_bitmaps.h"
+#include "common/memory_stream.h"
 #include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
+#include "common/bitmap_writer.h"
 #include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"

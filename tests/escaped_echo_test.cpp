@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/subprocess.h"
+#include "common/subprocess.h"
 #include "tests/support/console_texts.h"
 
 namespace {

@@ -2,7 +2,7 @@
 # program, its compressed manual page and the sample island), nothing else,
 # and the installed program runs.
 #
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DCONSOLE_TEXT=... -P install_layout_test.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DCONSOLE_TEXT=... -DVERSION=... -P install_layout_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
@@ -27,7 +27,8 @@ if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT output STREQUAL expected)
 endif()
 
 execute_process(COMMAND gzip -dc "${PREFIX}/share/man/man1/ORVANE2.1.gz" OUTPUT_VARIABLE page)
-if(NOT page MATCHES "^\\.TH ORVANE2 1 \"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\" ")
-  message(FATAL_ERROR "the manual page does not start with its title line and date")
+string(REPLACE "." "[.]" version_pattern "${VERSION}")
+if(NOT page MATCHES "^\\.TH ORVANE2 1 \"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\" \"ORVANE2 ${version_pattern}\" ")
+  message(FATAL_ERROR "the manual page does not start with its title line, date and version ${VERSION}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
+#include "common/bitmap_writer.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the make commands print: make help gives one line to every command
-# the Makefile declares; each command's first package request covers all
-# it asks for; a build with nothing to do says so in two short
-# lines, with no directory lines from make and nothing on standard error;
+# the Makefile declares, in two groups, and one to every setting; each
+# command's first package request covers all it asks for; a build with
+# nothing to do says so in two short lines, with no directory lines from make and nothing on standard error;
 # with V=1 the configure line it shows switches each part exactly once. A
 # build that does not compile fails, and leaves nothing to root when it ran
 # through sudo; make clean removes links, never what they point to.
@@ -37,6 +37,18 @@ $listed
 the Makefile declares:
 $commands"
 [ "$(grep -c '^  make ' "$out")" -eq "$(wc -l <<<"$commands")" ] || fail "make help gives some command more than one line:
+$(cat "$out")"
+
+# Every setting the Makefile reads (each is a `NAME ?=` line) has its line
+# in make help's settings, under one of its two groups.
+settings=$(sed -n 's/^\([A-Z_][A-Z_0-9]*\) *?=.*/\1/p' "$source_dir/Makefile" | LC_ALL=C sort -u)
+[ -n "$settings" ] || fail "the Makefile declares no setting with ?="
+for setting in $settings; do
+  grep -Eq "^    ([A-Z_]+=[^ ]+ )*$setting=[^ ]+ +[^ ]" "$out" || fail "make help gives no line to the setting $setting:
+$(cat "$out")"
+done
+[ "$(grep -c -e '^Building and running ORVANE2:$' -e '^Developing ORVANE2:$' "$out")" -eq 2 ] ||
+  fail "make help does not give a person's commands and a developer's apart:
 $(cat "$out")"
 
 # Each command asks for all its Debian packages in its first request: a
@@ -99,15 +111,15 @@ else
   echo "not root: the files a make through sudo leaves are not checked"
 fi
 
-# make clean there, with the web tests' modules, dist/ and a build folder
+# make clean there, with the web package's modules, dist/ and a build folder
 # each a link to a folder elsewhere: the links go, what they point to stays.
 mkdir -p "$copy/elsewhere/modules" "$copy/elsewhere/dist" "$copy/elsewhere/build-web"
 for folder in modules dist build-web; do echo kept >"$copy/elsewhere/$folder/file"; done
-ln -s "$copy/elsewhere/modules" "$copy/web/tests/node_modules"
+ln -s "$copy/elsewhere/modules" "$copy/web/node_modules"
 ln -s "$copy/elsewhere/dist" "$copy/dist"
 ln -s "$copy/elsewhere/build-web" "$copy/build-web"
 (cd "$copy" && "$make_program" clean) >"$out" 2>"$err" || fail "make clean: $(cat "$err")"
-for link in web/tests/node_modules dist build-web build; do
+for link in web/node_modules dist build-web build; do
   [ ! -e "$copy/$link" ] && [ ! -L "$copy/$link" ] || fail "make clean leaves $link"
 done
 [ "$(cd "$copy/elsewhere" && cat modules/file dist/file build-web/file)" = "kept

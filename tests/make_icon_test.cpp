@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
-#include "testkit/subprocess.h"
+#include "common/bitmap_writer.h"
+#include "common/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -142,8 +142,7 @@ TEST(MakeIconTest, WritesAPngOfTheSizeAskedFor)
             }
         }
     }
-    const ProcessResult refused =
-        RunProcess(MAKE_ICON_PROGRAM, {dir.File("picture.bmp"), dir.File("none.png"), "0"});
+    const ProcessResult refused = RunProcess(MAKE_ICON_PROGRAM, {dir.File("picture.bmp"), dir.File("none.png"), "0"});
     EXPECT_EQ(2, refused.exitStatus);
     EXPECT_NE("", refused.standardError);
     EXPECT_EQ("", FileBytes(dir.File("none.png")));

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/subprocess.h"
+#include "common/subprocess.h"
 #include "tests/support/case_files.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/temp_dir.h"

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/bitmap_writer.h"
+#include "common/broken_bitmaps.h"
 #include "relief/bitmap_pair_reader.h"
-#include "testkit/bitmap_writer.h"
-#include "testkit/broken_bitmaps.h"
 #include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/subprocess.h"
 #include "relief/bitmap_pair_reader.h"
-#include "testkit/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,12 +8,8 @@ cd "$(dirname "$0")/.."
 
 build_dir=$1
 shift
-# Short output like the other make commands: warnings and errors only;
-# V=1 shows every line.
-quiet=(--log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF)
-[ "${V:-}" = 1 ] && quiet=(-DCMAKE_RULE_MESSAGES=ON)
-[ "${V:-}" = 1 ] || exec >/dev/null
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" "${quiet[@]}" \
+# Short output like the other make commands; V=1 shows every line.
+CC=clang CXX=clang++ tools/quiet-cmake.sh configure -S . -B "$build_dir" \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \

@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 
 tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DBUILD_TESTING=OFF
-cmake --build "$build_dir" -j "$jobs" --target reader_fuzzer make_corpus | sed -u '/^\[ *[0-9]*%\] Built target /d'
+tools/quiet-cmake.sh build "$build_dir" -j "$jobs" --target reader_fuzzer make_corpus
 
 # Fresh seeds and an empty working corpus on every run, so each run starts
 # from the same place and takes the same time.

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "testkit/bitmap_writer.h"
+#include "common/bitmap_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 
 tools/configure-checked.sh "$build_dir" -DBUILD_TESTING=ON
-cmake --build "$build_dir" -j "$jobs" | sed -u '/^\[ *[0-9]*%\] Built target /d'
+tools/quiet-cmake.sh build "$build_dir" -j "$jobs"
 
 reports="$PWD/$build_dir/sanitizer-reports"
 rm -rf "$reports"

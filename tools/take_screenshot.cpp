@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "testkit/frame_measures.h"
-#include "testkit/subprocess.h"
-#include "testkit/window_title.h"
-#include "testkit/x_driver.h"
+#include "common/frame_measures.h"
+#include "common/subprocess.h"
+#include "common/window_title.h"
+#include "common/x_driver.h"
 
 namespace {
 

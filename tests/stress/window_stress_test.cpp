@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/frame_measures.h"
+#include "common/frame_measures.h"
 #include "tests/window/viewer_window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testkit/subprocess.h"
+#include "common/subprocess.h"
 
 // Writes `bytes` into `fd` (a file, pipe or socket) in pieces of at most
 // `piece` bytes, one write call each, and leaves `fd` open. Stops early once

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testkit/subprocess.h"
+#include "common/subprocess.h"
 
 // Run and start the program with `arguments` (argv[1] onwards), as
 // RunProcess and StartProcess do.

@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "testkit/bitmap_writer.h"
-#include "testkit/x_driver.h"
+#include "common/bitmap_writer.h"
+#include "common/x_driver.h"
 
 struct CameraView {
     double rotX = 0.0;  // degrees, as the left drag sets them

@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "testkit/bitmap_writer.h"
-#include "testkit/window_title.h"
+#include "common/bitmap_writer.h"
+#include "common/window_title.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 

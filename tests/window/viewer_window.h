@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/subprocess.h"
-#include "testkit/x_driver.h"
+#include "common/subprocess.h"
+#include "common/x_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/camera_model.h"
 

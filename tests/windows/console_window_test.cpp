@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testkit/bitmap_writer.h"
-#include "testkit/subprocess.h"
+#include "common/bitmap_writer.h"
+#include "common/subprocess.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"

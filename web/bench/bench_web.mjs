@@ -26,14 +26,9 @@ import {copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writ
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {createRequire} from 'node:module';
-
-import {serveFolder} from '../serve.mjs';
-
+import {RENDERERS, launchChromium} from '../tools/chromium.mjs';
+import {serveFolder} from '../tools/serve.mjs';
 import {launchBrowser} from '../tests/engines.mjs';
-
-const require = createRequire(join(fileURLToPath(import.meta.url), '../../tests/package.json'));
-const puppeteer = require('puppeteer-core');
 
 const ROUNDS = 7;
 const FIRST_FRAME_TRIANGLES = 255 * 255 * 2;
@@ -64,10 +59,6 @@ for (const folder of ['', 'frame', 'floor']) watchFirstFrameIn(join(root, folder
 const {server, url} = await serveFolder(root);
 const SAMPLE = '?image=island.bmp&mask=island_mask.bmp';
 const PAGE = url + SAMPLE;
-const RENDERERS = {
-  SwiftShader: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
-};
 // The other engines, by the names the page's tests know them by.
 const ENGINES = {Firefox: 'firefox', WebKit: 'webkit'};
 
@@ -109,12 +100,7 @@ function watchFirstFrame(triangles) {
 
 // chromium on one of RENDERERS, or one of ENGINES.
 function launch(setup) {
-  if (ENGINES[setup]) return launchBrowser(ENGINES[setup]);
-  return puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [...RENDERERS[setup], ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-  });
+  return ENGINES[setup] ? launchBrowser(ENGINES[setup]) : launchChromium({renderer: setup});
 }
 
 // A page in a browser of its own, which `measure` reads once it has loaded,

@@ -11,6 +11,7 @@
 // engines differ (key presses, screenshots) the functions here hide it.
 import puppeteer from 'puppeteer-core';
 
+import {launchChromium} from '../tools/chromium.mjs';
 import {decodePng} from './png.mjs';
 import {launchWebDriverBrowser} from './webdriver_page.mjs';
 
@@ -64,13 +65,7 @@ export async function launchBrowser(engine = ENGINE, {withoutWebGL = false} = {}
     needDisplay(engine);
     return launchWebDriverBrowser();
   default:
-    return puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-             ...(withoutWebGL ? ['--disable-3d-apis'] : [])],
-    });
+    return launchChromium({withoutWebGL});
   }
 }
 

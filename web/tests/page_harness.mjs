@@ -32,7 +32,7 @@ import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {serveFolder} from '../serve.mjs';
+import {serveFolder} from '../tools/serve.mjs';
 import {ENGINE, NEEDS_PROBE, allowDownloads, launchBrowser, missingFacilities, screenshotRgb, sendKey, setOffline}
   from './engines.mjs';
 

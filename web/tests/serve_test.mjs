@@ -11,9 +11,9 @@ import {after, before, describe, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {serveFolder} from '../serve.mjs';
+import {serveFolder} from '../tools/serve.mjs';
 
-const SERVE = fileURLToPath(new URL('../serve.mjs', import.meta.url));
+const SERVE = fileURLToPath(new URL('../tools/serve.mjs', import.meta.url));
 const REQUEST_TIMEOUT_MS = 3000;
 
 const PAGE = '<!DOCTYPE html>\n<title>page</title>\n' + '<p>relief</p>\n'.repeat(200);

@@ -1,0 +1,190 @@
+// Linked into the web build only (--js-library). emscripten's GLUT differs
+// from the desktop toolkit in ways a person notices on the page; this puts
+// them right before the program starts, so the viewer's own handlers see
+// what they see on the desktop:
+//   - a drag hands the motion handler the pointer's current position (the
+//     toolkit hands it the previous one, so a drag lags one event behind);
+//   - a key is the character it types, from event.key, on any layout and on
+//     the keypad (the toolkit reads the US meaning of the old key codes, so
+//     on a French keyboard '-' came out as '6' and 'q' as 'a'); keys are
+//     taken only while no form control of the page has the focus;
+//   - the wheel is a press and a release of buttons 3 and 4, and does not
+//     scroll the page; the canvas has no context menu;
+//   - the window's title becomes the page's title;
+//   - the page can end the viewer as q does (endViewer);
+//   - an ended program lets go of the page: every listener that the toolkit
+//     and the runtime added to it is removed and the GL context is lost, so
+//     that nothing keeps the program's memory or its context alive.
+
+mergeInto(LibraryManager.library, {
+  $desktopGlut__deps: ['$GLUT', '$Browser', '$handleException', 'glutInit', 'glutCreateWindow', 'glutMainLoop', 'exit',
+                        '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
+  $desktopGlut: {
+    GLUT_DOWN: 0,
+    GLUT_UP: 1,
+    WHEEL_UP: 3,
+    WHEEL_DOWN: 4,
+    // Keys that are no character but reach the keyboard handler as one.
+    windowOpen: false,
+    namedKeys: {Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 127},
+
+    // Listeners added while the toolkit starts, as [target, type, listener,
+    // options]; the runtime keeps no handle on some (pointerlockchange).
+    added: [],
+
+    // Runs `start`, noting every listener it adds to anything.
+    noting: function(start) {
+      var add = EventTarget.prototype.addEventListener;
+      EventTarget.prototype.addEventListener = function(type, listener, options) {
+        desktopGlut.added.push([this, type, listener, options]);
+        return add.call(this, type, listener, options);
+      };
+      try {
+        return start();
+      } finally {
+        EventTarget.prototype.addEventListener = add;
+      }
+    },
+
+    // Once the program has ended, or can no longer end by itself. Browsers
+    // keep only a few live contexts and drop the oldest with a warning; a
+    // context lost at once is freed at once.
+    letGo: function() {
+      desktopGlut.added.forEach(function(entry) {
+        entry[0].removeEventListener(entry[1], entry[2], entry[3]);
+      });
+      desktopGlut.added = [];
+      var gl = Module.ctx;
+      if (gl && !gl.isContextLost()) {
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+      }
+    },
+
+    // Runs a handler of the program; q ends the program from inside it.
+    call: function(handler) {
+      try {
+        handler();
+      } catch (e) {
+        handleException(e);
+      }
+    },
+
+    keyOf: function(event) {
+      if (event.isComposing) return null;
+      var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
+      var characters = Array.from(event.key || '');
+      if (characters.length == 1) {
+        var code = characters[0].codePointAt(0);
+        return code < 256 ? code : null;
+      }
+      return desktopGlut.namedKeys.hasOwnProperty(event.key) ? desktopGlut.namedKeys[event.key] : null;
+    },
+
+    // The page's own controls keep their keys.
+    forViewer: function(event) {
+      var target = event.target;
+      return target == Module['canvas'] || target == document.body || target == document.documentElement ||
+             target == document || target == window;
+    },
+
+    onKeydown: function(event) {
+      if (!GLUT.keyboardFunc || !desktopGlut.forViewer(event)) return;
+      var key = desktopGlut.keyOf(event);
+      if (key === null) return;
+      event.preventDefault();
+      GLUT.saveModifiers(event);
+      desktopGlut.call(function() {
+        {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(key, Browser.mouseX, Browser.mouseY);
+      });
+    },
+
+    onMousemove: function(event) {
+      var lastX = Browser.mouseX;
+      var lastY = Browser.mouseY;
+      Browser.calculateMouseEvent(event);
+      if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+      var handler = GLUT.buttons != 0 ? GLUT.motionFunc
+                  : event.target == Module['canvas'] ? GLUT.passiveMotionFunc : 0;
+      if (!handler) return;
+      event.preventDefault();
+      GLUT.saveModifiers(event);
+      desktopGlut.call(function() {
+        {{{ makeDynCall('vii', 'handler') }}}(Browser.mouseX, Browser.mouseY);
+      });
+    },
+
+    onWheel: function(event) {
+      event.preventDefault();
+      if (!GLUT.mouseFunc || event.deltaY == 0) return;
+      Browser.calculateMouseEvent(event);
+      var button = event.deltaY < 0 ? desktopGlut.WHEEL_UP : desktopGlut.WHEEL_DOWN;
+      GLUT.saveModifiers(event);
+      desktopGlut.call(function() {
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, desktopGlut.GLUT_DOWN, Browser.mouseX, Browser.mouseY);
+        {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, desktopGlut.GLUT_UP, Browser.mouseX, Browser.mouseY);
+      });
+    },
+
+    onContextMenu: function(event) {
+      event.preventDefault();
+    },
+
+    install: function() {
+      var canvas = Module['canvas'];
+      var pressButton = GLUT.onMouseButtonDown;
+      GLUT.onKeydown = desktopGlut.onKeydown;
+      GLUT.onMousemove = desktopGlut.onMousemove;
+      GLUT.onMouseWheel = function() {};
+      GLUT.onMouseButtonDown = function(event) {
+        // Keys go where the pointer was pressed, as a window takes the focus.
+        if (event.target == canvas && canvas.focus) canvas.focus({preventScroll: true});
+        pressButton(event);
+      };
+      canvas.addEventListener('wheel', desktopGlut.onWheel, {passive: false});
+      canvas.addEventListener('contextmenu', desktopGlut.onContextMenu);
+      __ATEXIT__.push(function() {
+        canvas.removeEventListener('wheel', desktopGlut.onWheel, {passive: false});
+        canvas.removeEventListener('contextmenu', desktopGlut.onContextMenu);
+      });
+      // For the page: a new pair ends the viewer still open, as q does; a
+      // program that failed on its way lets go all the same.
+      Module['endViewer'] = function() {
+        if (desktopGlut.windowOpen) desktopGlut.call(function() { _exit(0); });
+        desktopGlut.letGo();
+      };
+      var init = _glutInit;
+      _glutInit = function(argcp, argv) {
+        desktopGlut.noting(function() { init(argcp, argv); });
+        // After the toolkit's own exit handler, which clears the canvas.
+        __ATEXIT__.push(desktopGlut.letGo);
+      };
+      // The toolkit's main loop returns to the browser at once; the open
+      // window keeps the program alive until it exits, so that a frame or an
+      // event with nothing left to wait for does not end it.
+      var mainLoop = _glutMainLoop;
+      _glutMainLoop = function() {
+        desktopGlut.windowOpen = true;
+        runtimeKeepalivePush();
+        desktopGlut.noting(mainLoop);
+      };
+      var exitProgram = _exit;
+      _exit = function(status) {
+        if (desktopGlut.windowOpen) {
+          desktopGlut.windowOpen = false;
+          runtimeKeepalivePop();
+        }
+        exitProgram(status);
+      };
+      var createWindow = _glutCreateWindow;
+      _glutCreateWindow = function(title) {
+        document.title = UTF8ToString(title);
+        return desktopGlut.noting(function() { return createWindow(title); });
+      };
+    },
+  },
+  $desktopGlut__postset: 'desktopGlut.install();',
+
+  glutInit__deps: LibraryManager.library.glutInit__deps.concat(['$desktopGlut']),
+});

@@ -1,0 +1,134 @@
+// The web build's immediate mode: glBegin, glColor3f, glVertex3f and glEnd
+// run here, inside the WebAssembly module, instead of as one call into
+// JavaScript each. The corners go into the static array below, laid out as
+// the GL emulation lays out its own (a colour's four bytes, then x, y and z;
+// the emulation's w of 1 is WebGL's default for a missing w), and
+// consecutive quads are kept until the array is full or something else is
+// called: then one call into JavaScript (drawKeptCorners, in
+// web/toolkit/kept_corners.js) draws them all through the emulation, with the same
+// shader, the same triangles in the same order and so the same pixels.
+//
+// Every other GL, GLU or toolkit call the program makes draws what is kept
+// first (web/toolkit/kept_corners.js wraps them), so it sees and changes the state
+// as it would have without the keeping.
+#include <GL/gl.h>
+#include <emscripten.h>
+
+namespace {
+
+// Corners of one draw: 2,048 quads, 32 draws a frame. Larger draws (up to
+// the 65,536 corners of the emulation's 16-bit quad indices) leave the GPU
+// process less to draw while the next is gathered; smaller ones reuse the
+// emulation's vertex buffers within a frame, which stalls (measured in
+// docs/performance.md).
+constexpr int kMaxKeptCorners = 8192;
+constexpr int kCornersPerQuad = 4;
+
+struct KeptCorner {
+    unsigned char red, green, blue, alpha;
+    float x, y, z;
+};
+static_assert(sizeof(KeptCorner) == 16, "the emulation's layout: four bytes, three floats");
+
+KeptCorner keptCorners[kMaxKeptCorners];
+int keptCount = 0;        // corners in keptCorners, those of the open glBegin included
+int firstOfPrimitive = 0; // where the open glBegin's corners start
+GLenum primitiveMode = GL_QUADS;
+bool insideBegin = false;
+unsigned char currentColour[4] = {255, 255, 255, 255};
+
+// As the emulation turns a colour into a byte: clamped to [0, 1], times 255
+// in double precision, truncated; NaN gives 0.
+unsigned char ColourByte(float value)
+{
+    const double clamped = value;
+    if (!(clamped > 0.0)) {
+        return 0;
+    }
+    if (clamped >= 1.0) {
+        return 255;
+    }
+    return static_cast<unsigned char>(clamped * 255.0);
+}
+
+}  // namespace
+
+extern "C" {
+
+// web/toolkit/kept_corners.js: draws `count` corners from `corners` as primitives
+// of `mode`, through the GL emulation.
+void drawKeptCorners(GLenum mode, const void* corners, int count);
+
+// Called by every wrapped GL, GLU and toolkit call before it runs.
+EMSCRIPTEN_KEEPALIVE void DrawKeptCorners()
+{
+    if (insideBegin || keptCount == 0) {
+        return;
+    }
+    drawKeptCorners(primitiveMode, keptCorners, keptCount);
+    keptCount = 0;
+    firstOfPrimitive = 0;
+}
+
+void glBegin(GLenum mode)
+{
+    if (insideBegin) {
+        return;  // GL ignores a glBegin inside glBegin
+    }
+    // Only quads follow quads into one draw.
+    if (mode != GL_QUADS || primitiveMode != GL_QUADS) {
+        DrawKeptCorners();
+    }
+    primitiveMode = mode;
+    firstOfPrimitive = keptCount;
+    insideBegin = true;
+}
+
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+{
+    currentColour[0] = ColourByte(red);
+    currentColour[1] = ColourByte(green);
+    currentColour[2] = ColourByte(blue);
+    currentColour[3] = 255;
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    if (!insideBegin) {
+        return;  // outside glBegin a vertex draws nothing
+    }
+    if (keptCount == kMaxKeptCorners) {
+        if (primitiveMode != GL_QUADS) {
+            return;  // one primitive longer than a draw: the rest is dropped
+        }
+        // Quads start at a multiple of four, so a full array holds whole
+        // quads only: draw them and carry on from the start.
+        insideBegin = false;
+        DrawKeptCorners();
+        insideBegin = true;
+    }
+    KeptCorner& corner = keptCorners[keptCount++];
+    corner.red = currentColour[0];
+    corner.green = currentColour[1];
+    corner.blue = currentColour[2];
+    corner.alpha = currentColour[3];
+    corner.x = x;
+    corner.y = y;
+    corner.z = z;
+}
+
+void glEnd()
+{
+    if (!insideBegin) {
+        return;
+    }
+    insideBegin = false;
+    if (primitiveMode == GL_QUADS) {
+        // A quad left incomplete is no quad; whole ones wait for the next.
+        keptCount -= (keptCount - firstOfPrimitive) % kCornersPerQuad;
+        return;
+    }
+    DrawKeptCorners();
+}
+
+}  // extern "C"
