@@ -17,6 +17,8 @@
 #include <cwchar>
 #include <string>
 
+#include "command_line.h"
+
 namespace {
 
 // The settle time must let the program print and decide: a host that
@@ -33,24 +35,6 @@ void Report(const std::wstring& text)
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &utf8[0], bytes, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(hostOutput, utf8.data(), DWORD(utf8.size()), &written, nullptr);
-}
-
-// Quotes one argument the way the C runtime and CommandLineToArgvW read it.
-std::wstring Quoted(const std::wstring& argument)
-{
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, L'\\');
-    return out + L"\"";
 }
 
 // The lines of the console the host is attached to, trailing blanks cut,
@@ -110,10 +94,7 @@ int wmain(int argc, wchar_t** argv)
     }
     const bool own = std::wcscmp(argv[1], L"own") == 0;
     const DWORD settleMs = DWORD(std::wcstoul(argv[2], nullptr, 10));
-    std::wstring commandLine = Quoted(argv[3]);
-    for (int i = 4; i < argc; ++i) {
-        commandLine += L" " + Quoted(argv[i]);
-    }
+    std::wstring commandLine = CommandLine(argc, argv, 3);  // CreateProcessW may write into it
 
     FreeConsole();
     if (!own) {

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
+
 namespace {
 
 constexpr DWORD kProgramMs = 60000;
@@ -26,24 +28,6 @@ void Say(const char* text)
 {
     std::fputs(text, stdout);
     std::fflush(stdout);
-}
-
-// Quotes one argument the way the C runtime and CommandLineToArgvW read it.
-std::wstring Quoted(const std::wstring& argument)
-{
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, L'\\');
-    return out + L"\"";
 }
 
 bool ReadWholeFile(const wchar_t* path)
@@ -102,10 +86,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
 
-    std::wstring commandLine = Quoted(argv[3]);
-    for (int i = 4; i < argc; ++i) {
-        commandLine += L" " + Quoted(argv[i]);
-    }
+    std::wstring commandLine = CommandLine(argc, argv, 3);  // CreateProcessW may write into it
     // The program writes to the helper's own standard streams.
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
