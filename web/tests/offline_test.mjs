@@ -53,10 +53,11 @@ describe('offline', () => {
     const context = await site.browser.createBrowserContext();
     try {
       await finish(await firstVisit(context));
-      const page = await openPage(site, '', {within: context});
-      await setOffline(page, true);
-      await page.reload();
-      // Still off after the reload, in every engine: else the network served it.
+      // Opened with the network already off: a reload of a page opened online
+      // could cut short what its load left under way (Firefox's icon request,
+      // which then counts as the worker's failure).
+      const page = await openPage(site, '', {within: context, prepare: (opened) => setOffline(opened, true)});
+      // Off for the page, in every engine: else the network served it.
       assert.equal(await page.evaluate(() => navigator.onLine), false);
       assert.equal(await page.$eval('h1', (title) => title.textContent), 'ORVANE V2.0 - Visualiseur de reliefs en 3D');
       await page.click('#sample');
