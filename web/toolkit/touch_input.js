@@ -10,7 +10,7 @@
 // Positions are in the canvas's own pixels whatever its size on screen.
 
 mergeInto(LibraryManager.library, {
-  $touchInput__deps: ['$GLUT', '$handleException'],
+  $touchInput__deps: ['$GLUT', '$desktopGlut'],
   $touchInput: {
     LEFT: 0,
     RIGHT: 2,
@@ -23,14 +23,6 @@ mergeInto(LibraryManager.library, {
     last: null,        // where the program was last told the drag is
     anchor: null,      // the zoom's fixed point, and the fingers' first distance
     startDistance: 0,
-
-    call: function(handler) {
-      try {
-        handler();
-      } catch (e) {
-        handleException(e);
-      }
-    },
 
     // A touch's position in canvas pixels.
     position: function(touch) {
@@ -50,7 +42,7 @@ mergeInto(LibraryManager.library, {
 
     button: function(button, state, point) {
       if (!GLUT.mouseFunc) return;
-      touchInput.call(function() {
+      desktopGlut.call(function() {
         {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, state, point.x, point.y);
       });
     },
@@ -58,7 +50,7 @@ mergeInto(LibraryManager.library, {
     motion: function(point) {
       touchInput.last = point;
       if (!GLUT.motionFunc) return;
-      touchInput.call(function() {
+      desktopGlut.call(function() {
         {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(point.x, point.y);
       });
     },
