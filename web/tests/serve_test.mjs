@@ -27,11 +27,16 @@ before(() => {
   mkdirSync(join(site, 'sub'), {recursive: true});
   mkdirSync(join(scratch, 'outside'));
   writeFileSync(join(scratch, 'outside', 'secret.txt'), 'not for the page\n');
+  // A folder beside the served one whose name begins with its name.
+  mkdirSync(join(scratch, 'site2'));
+  writeFileSync(join(scratch, 'site2', 'secret.txt'), 'not for the page either\n');
   writeFileSync(join(site, 'index.html'), PAGE);
   writeFileSync(join(site, 'page.js'), SCRIPT);
   writeFileSync(join(site, 'sub', 'tiny.bmp'), 'BM');
   symlinkSync(join(scratch, 'outside'), join(site, 'outlink'));
   symlinkSync(join(scratch, 'outside', 'secret.txt'), join(site, 'secret.txt'));
+  symlinkSync(join(scratch, 'site2'), join(site, 'twinlink'));
+  symlinkSync(join('..', 'site2', 'secret.txt'), join(site, 'twin.txt'));
   symlinkSync('page.js', join(site, 'same.js'));
   spawnSync('mkfifo', [join(site, 'pipe.js')]);
 });
@@ -100,6 +105,8 @@ describe('the page\'s server', () => {
       // outside the folder, by a link or by climbing
       ['/outlink/secret.txt', 404], ['/secret.txt', 404], ['/../outside/secret.txt', 404],
       ['/%2e%2e/outside/secret.txt', 404],
+      // in the folder beside it whose name begins with the served one's
+      ['/twinlink/secret.txt', 404], ['/twin.txt', 404], ['/../site2/secret.txt', 404],
       // not a regular file, or none at all
       ['/pipe.js', 404], ['/sub', 404], ['/sub/', 404], ['/nothere.bmp', 404],
     ];
