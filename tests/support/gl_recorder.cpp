@@ -4,10 +4,19 @@
 #include <GL/glu.h>
 
 RecordedCalls recordedCalls;
+DrawCall recordedDrawCalls[kRecordedDrawCallsHeld];
 
 namespace {
 
 bool insideQuads = false;
+
+void RecordDrawCall(DrawCallKind kind, float a, float b, float c)
+{
+    const int at = recordedCalls.drawCalls++;
+    if (at < kRecordedDrawCallsHeld) {
+        recordedDrawCalls[at] = {kind, {a, b, c}};
+    }
+}
 
 }  // namespace
 
@@ -34,17 +43,25 @@ void gluPerspective(GLdouble /*fovy*/, GLdouble aspect, GLdouble /*zNear*/, GLdo
 void glBegin(GLenum mode)
 {
     insideQuads = mode == GL_QUADS;
+    RecordDrawCall(DrawBegin, float(mode), 0.0f, 0.0f);
 }
 
 void glEnd()
 {
     recordedCalls.quads += insideQuads;
     insideQuads = false;
+    RecordDrawCall(DrawEnd, 0.0f, 0.0f, 0.0f);
 }
 
-void glVertex3f(GLfloat /*x*/, GLfloat /*y*/, GLfloat /*z*/)
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+{
+    RecordDrawCall(DrawColor, red, green, blue);
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     ++recordedCalls.vertices;
+    RecordDrawCall(DrawVertex, x, y, z);
 }
 
 void glutSwapBuffers()
@@ -52,9 +69,8 @@ void glutSwapBuffers()
     ++recordedCalls.swaps;
 }
 
-// Camera and colour calls: judged by the window tests, through the pixels.
+// Camera calls: judged by the window tests, through the pixels.
 void glMatrixMode(GLenum /*mode*/) {}
 void glLoadIdentity() {}
 void glTranslatef(GLfloat /*x*/, GLfloat /*y*/, GLfloat /*z*/) {}
 void glRotatef(GLfloat /*angle*/, GLfloat /*x*/, GLfloat /*y*/, GLfloat /*z*/) {}
-void glColor3f(GLfloat /*red*/, GLfloat /*green*/, GLfloat /*blue*/) {}

@@ -11,6 +11,21 @@ struct RecordedCalls {
     int quads = 0;        // glBegin(GL_QUADS) ... glEnd pairs
     int vertices = 0;
     int swaps = 0;
+    int drawCalls = 0;  // entries of recordedDrawCalls, more than it holds when it overflowed
 };
 
 extern RecordedCalls recordedCalls;
+
+// The drawing calls of the frame, in the order made, each with its values:
+// glBegin's mode, glColor3f's red, green and blue, glVertex3f's x, y and z.
+enum DrawCallKind { DrawBegin, DrawColor, DrawVertex, DrawEnd };
+
+struct DrawCall {
+    DrawCallKind kind;
+    float values[3];
+};
+
+// One frame of the whole grid: 255 x 255 cells of a glBegin, four colours,
+// four vertices and a glEnd, with room to spare.
+constexpr int kRecordedDrawCallsHeld = 256 * 256 * 10;
+extern DrawCall recordedDrawCalls[kRecordedDrawCallsHeld];
