@@ -4,8 +4,10 @@
 # command's first package request covers all it asks for; a build with
 # nothing to do says so in two short lines, with no directory lines from make and nothing on standard error;
 # with V=1 the configure line it shows switches each part exactly once. A
-# build that does not compile fails, and leaves nothing to root when it ran
-# through sudo; make clean removes links, never what they point to.
+# build that does not compile fails, through sudo as well, and there leaves
+# nothing to root and gives away nothing outside the checkout, nor anything
+# at all in a checkout the sudo user does not own; make clean removes
+# links, never what they point to.
 #
 #   make_commands_test.sh MAKE SOURCE_DIR BUILD_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
@@ -101,12 +103,32 @@ $(cat "$out")"
 # own), the same failing build leaves nothing there that root owns. Only
 # root can stand in for sudo.
 if [ "$(id -u)" -eq 0 ]; then
+  # A checkout that is not the sudo user's own (the copy is still root's)
+  # is given to nobody.
+  (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" help) >"$out" 2>&1 ||
+    fail "make help through sudo: $(cat "$out")"
+  given=$(find "$copy" -user 4242 -o -group 4242)
+  [ -z "$given" ] || fail "make help through sudo in a checkout its user does not own gives them:
+$given"
   rm -rf "$copy/build"
   chown -R 4242:4242 "$copy"
-  (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" build) >"$out" 2>&1 || true
+  # A link root made in the checkout to a file of root's outside it: the
+  # link is given back, the file it points to stays root's.
+  outside=$(mktemp -d)
+  trap 'rm -f "$out" "$err"; rm -rf "$copy" "$outside"' EXIT
+  echo "root's" >"$outside/file"
+  ln -s "$outside/file" "$copy/link-out"
+  status=0
+  (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" build) >"$out" 2>&1 || status=$?
+  [ "$status" -ne 0 ] && grep -q 'main.cpp:.*error' "$out" ||
+    fail "make build through sudo of a tree that does not compile: status $status, printed:
+$(cat "$out")"
   roots=$(find "$copy" -not -user 4242 -o -not -group 4242)
   [ -f "$copy/build/CMakeCache.txt" ] && [ -z "$roots" ] || fail "make build through sudo leaves to root:
 ${roots:-no build at all}"
+  [ "$(stat -c %u:%g "$outside/file")" = 0:0 ] ||
+    fail "make build through sudo gives away a file outside the checkout that a link there points to"
+  rm "$copy/link-out"
 else
   echo "not root: the files a make through sudo leaves are not checked"
 fi
