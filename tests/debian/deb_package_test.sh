@@ -3,7 +3,8 @@
 # gets from it: the files and their modes, the control fields, a Depends that
 # covers every library the program loads, a manual page whose example names
 # installed files, the installed program loading the installed sample,
-# lintian's verdict, and the same bytes from a second build of the package.
+# lintian's verdict (which a warning fails as an error does), and the same
+# bytes from a second build of the package.
 #
 #   deb_package_test.sh CPACK BUILD_DIR WORK_DIR CONSOLE_TEXT VERSION CHANGELOG
 #
@@ -163,6 +164,23 @@ warnings=$(grep -c '^W: tiny: ' <<<"$lintian_output" || true)
   [ "$(tail -n 1 <<<"$lintian_output")" = \
     "lintian: tiny_1.0_all.deb fails (status $lintian_status), with $errors errors and $warnings warnings" ] ||
   fail "lintian on a package it refuses (status $lintian_status):
+$lintian_output"
+
+# This package with only warnings: without its override, lintian warns of
+# the one tag it answers. Warnings fail the verdict as errors do.
+warned=$work/warned
+dpkg-deb -R "$deb" "$warned"
+rm "$warned/usr/share/lintian/overrides/orvane2"
+sed -i '\| usr/share/lintian/overrides/orvane2$|d' "$warned/DEBIAN/md5sums"
+dpkg-deb --root-owner-group -b "$warned" "$work/warned.deb" >/dev/null
+lintian_status=0
+lintian_output=$("$verdict" "$work/warned.deb" 2>&1) || lintian_status=$?
+warnings=$(grep -c '^W: orvane2: ' <<<"$lintian_output" || true)
+[ "$lintian_status" -ne 0 ] && ! grep -q '^E: ' <<<"$lintian_output" &&
+  grep -q '^W: orvane2: initial-upload-closes-no-bugs' <<<"$lintian_output" &&
+  [ "$(tail -n 1 <<<"$lintian_output")" = \
+    "lintian: warned.deb fails (status $lintian_status), with 0 errors and $warnings warnings" ] ||
+  fail "lintian on a package with warnings alone (status $lintian_status):
 $lintian_output"
 
 [ "$failed" -eq 0 ] && rm -rf "$work"
