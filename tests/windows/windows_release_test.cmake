@@ -168,6 +168,21 @@ list(SORT listed)
 if(NOT listed STREQUAL linked)
   message(FATAL_ERROR "LICENSES.txt names the pieces \"${listed}\"; the link took \"${linked}\"")
 endif()
+# Read from the map here too, not only through the script that the notices
+# are written from: every object the link loaded whole is named, and so
+# are the pieces every link of the program takes (its start-up objects,
+# freeglut, the C runtime).
+file(STRINGS ${LINK_MAP} whole_loads REGEX "^LOAD /[^ ]*[.]o$")
+set(expected_pieces crt2.o crtbegin.o crtend.o libfreeglut_static.a libmsvcrt.a)
+foreach(line IN LISTS whole_loads)
+  get_filename_component(piece "${line}" NAME)
+  list(APPEND expected_pieces ${piece})
+endforeach()
+foreach(piece IN LISTS expected_pieces)
+  if(NOT piece IN_LIST listed)
+    message(FATAL_ERROR "LICENSES.txt does not name ${piece}, which the link took")
+  endif()
+endforeach()
 # Each piece's project and the words of its licence.
 foreach(rule
     "libfreeglut_static[.]a|Permission is hereby granted, free of charge"
