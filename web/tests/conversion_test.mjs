@@ -20,7 +20,8 @@ const pattern = (x, y) => [(x * 7 + y * 3) & 255, (x * y) & 255, (255 - (x ^ y))
 let site;
 before(async () => {
   site = await startSite();
-  const pictures = {'photo.png': [256, 256], 'wide.png': [400, 300], 'tall.png': [600, 1000], 'small.png': [100, 80]};
+  const pictures = {'photo.png': [256, 256], 'wide.png': [400, 300], 'tall.png': [600, 1000], 'small.png': [100, 80],
+                    'square.png': [300, 300], 'little.png': [100, 100]};
   for (const [name, [width, height]] of Object.entries(pictures)) {
     writeFileSync(join(site.root, 'fixtures', name), encodePng(width, height, pattern));
   }
@@ -93,6 +94,9 @@ describe('converting a refused pair', () => {
     {name: 'a grey JPEG and a GIF', image: 'grey.jpg', mask: 'palette.gif', converted: ['grey.bmp', 'palette.bmp']},
     {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
      converted: ['small.bmp', 'heights.bmp']},
+    // Square, as the result is: resampled in the order ImageMagick takes for a picture wider than tall.
+    {name: 'square PNGs of another size, one larger and one smaller', image: 'square.png', mask: 'little.png',
+     converted: ['square.bmp', 'little.bmp']},
   ];
   // The frame and the console of ImageMagick's conversion, and a page that
   // converted the pair itself and now runs the program on it.

@@ -142,9 +142,10 @@ export {allowDownloads, setOffline};
 
 // Fingers on the canvas: `strokes` is one list of canvas-box positions per
 // finger, all of the same length; the fingers go down at their first
-// positions, move through the rest together, and lift. Every event goes
-// through one DevTools session, as a touch screen's do.
-export async function touchStrokes(page, strokes) {
+// positions, move through the rest together, and lift (`end` 'touchCancel':
+// the touch is cancelled instead). Every event goes through one DevTools
+// session, as a touch screen's do.
+export async function touchStrokes(page, strokes, {end = 'touchEnd'} = {}) {
   const {x, y} = await canvasBox(page);
   const session = await page.createCDPSession();
   const points = (step) => strokes.map((stroke, id) => ({x: x + stroke[step][0], y: y + stroke[step][1], id}));
@@ -152,7 +153,7 @@ export async function touchStrokes(page, strokes) {
   for (let step = 1; step < strokes[0].length; step++) {
     await session.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: points(step)});
   }
-  await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await session.send('Input.dispatchTouchEvent', {type: end, touchPoints: []});
   await session.detach();
 }
 

@@ -239,6 +239,36 @@ describe('choosing a pair', () => {
     await finish(page);
   });
 
+  it('runs the pair chosen last, even when an earlier one arrives after it', needs('cdp'), async () => {
+    const page = await openPage(site);
+    // The island's two files are held on their way until the next pair runs.
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    const held = [];
+    page.on('request', (request) => {
+      if (/\/island(_mask)?\.bmp$/.test(new URL(request.url()).pathname)) held.push(request);
+      else request.continue();
+    });
+    await page.click('#sample');
+    const deadline = Date.now() + 5000;
+    while (held.length < 2 && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
+    assert.equal(held.length, 2, 'the island\'s files were not asked for');
+    await (await page.$('#image')).uploadFile(fixture('picture.bmp'));
+    await (await page.$('#mask')).uploadFile(fixture('flat.bmp'));
+    assert.equal(await settled(page), 'running');
+    const finished = held.map((request) => new Promise((done) => {
+      page.on('requestfinished', (ended) => { if (ended === request) done(); });
+    }));
+    for (const request of held) await request.continue();
+    await Promise.all(finished);
+    // Time for the island's pair, read at last, to run if it were let.
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 500)));
+    assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'running');
+    assert.equal(await consoleText(page), expectedConsole('picture.bmp', 'flat.bmp'));
+    assert.equal(await viewDisagreements(page), '');
+    await finish(page);
+  });
+
   it('lets each pair go whole: forty in a row keep the heap and the listeners level', needs('cdp'), async () => {
     const page = await openPage(site);
     const warnings = [];
@@ -371,6 +401,19 @@ describe('the viewer on the canvas', () => {
     assert.equal(await settled(page), 'running');
     await pressKey(page, KEYS.plus);
     assert.equal(await viewDisagreements(page, {reliefFactor: 0.5}, TERRACE), '');
+    await finish(page);
+  });
+
+  it('takes the keys again after a click on the page around the canvas', async () => {
+    const page = await openViewer('terrace.bmp');
+    const box = await (await page.$('#canvas')).boundingBox();
+    // Beside the canvas, and in the page's margin: nothing there takes the focus.
+    for (const [x, y] of [[box.x + box.width + 100, box.y + 250], [3, box.y + 250]]) {
+      await page.mouse.click(x, y);
+      assert.equal(await page.evaluate(() => document.activeElement === document.body), true, `after a click at ${x}`);
+      await pressKey(page, KEYS.plus);
+    }
+    assert.equal(await viewDisagreements(page, {reliefFactor: 1}, TERRACE), '');
     await finish(page);
   });
 

@@ -75,6 +75,21 @@ describe('touch on the canvas', () => {
   }
 });
 
+describe('touch, then the mouse', () => {
+  // Lifted, fingers end one event each; cancelled (the browser or the
+  // system taking the touch over), both end in one.
+  it('lets go of the right button when both fingers of a pinch end in one event', needs('cdp', 'touch'), async () => {
+    const page = await openViewer(enableTouch);
+    await touchStrokes(page, [line([250, 150], [0, 6], 4), line([250, 350], [0, -4], 4)], {end: 'touchCancel'});
+    assert.equal(await viewDisagreements(page, {transZ: 13}), '');
+    // A button held down since would let the middle one move the relief.
+    await drag(page, 'middle', 250, 250, 0, 20, 4);
+    await drag(page, 'left', 250, 250, 10, 0, 5);
+    assert.equal(await viewDisagreements(page, {transZ: 13, rotY: 18}), '');
+    await finish(page);
+  });
+});
+
 describe('a 360-pixel phone', () => {
   it('fits the page across, with a square canvas of 500 x 500 drawing pixels', needs('phone'), async () => {
     const page = await openPage(site, PAIR, {prepare: emulatePhone});
