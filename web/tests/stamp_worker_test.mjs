@@ -50,6 +50,8 @@ describe('the service worker\'s stamp', () => {
        {'a.js': 'one', 'b.js': 'twothree'}],
       ['a file\'s bytes changed', {'a.js': 'one', 'b.js': 'two'}, {'a.js': 'one', 'b.js': 'tw0'}],
       ['a file added', {'a.js': 'one'}, {'a.js': 'one', 'b.js': ''}],
+      ['a file\'s name and bytes taken into the one before it', {'a.js': 'one', 'b.js': 'two'},
+       {'a.js': 'oneb.js\0two'}],
     ];
     for (const [name, older, newer] of cases) {
       assert.notEqual(stampBuild(older).stamp, stampBuild(newer).stamp, name);

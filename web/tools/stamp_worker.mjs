@@ -15,8 +15,11 @@ export function stampWorker(folder) {
   const digest = createHash('sha256');
   for (const name of readdirSync(folder).sort()) {
     if (name === WORKER || !statSync(join(folder, name)).isFile()) continue;
-    digest.update(name + '\0');
-    digest.update(readFileSync(join(folder, name)));
+    // Each file's name and length before its bytes: no two sets of files
+    // give the same stream to digest.
+    const bytes = readFileSync(join(folder, name));
+    digest.update(`${name}\0${bytes.length}\0`);
+    digest.update(bytes);
   }
   const stamp = digest.digest('hex').slice(0, 16);
   const path = join(folder, WORKER);
