@@ -119,7 +119,7 @@ LoadResult LoadThrough(Transport transport, const TempDir& dir, std::string imag
         return result;
     }
     }
-    return LoadOk + 1;
+    return static_cast<LoadResult>(LoadOk + 1);  // no code at all: fails every expectation
 }
 
 bool SameGrid(const ReliefGrid& a, const ReliefGrid& b)

@@ -63,7 +63,8 @@ void Replay(const std::vector<Event>& events)
 
 struct Expected {
     float rotX, rotY, transZ, reliefFactor;
-    int dragMode, dragAction;
+    DragMode dragMode;
+    DragAction dragAction;
     int redisplays;
 };
 
