@@ -55,7 +55,7 @@ void Replay(const std::vector<Event>& events)
             OnMotion(e.x, e.y);
             break;
         case Key:
-            OnKeyboard((unsigned char)e.a, e.x, e.y);
+            OnKeyboard(static_cast<unsigned char>(e.a), e.x, e.y);
             break;
         }
     }
