@@ -1,5 +1,5 @@
 // What a load of a bitmap pair comes to. Kept apart from the reader so that
-// code which only names the codes (the table of broken bitmaps) needs
+// code which only names the codes (the table of bitmap cases) needs
 // nothing else of the program.
 #pragma once
 
