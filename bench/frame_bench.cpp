@@ -23,8 +23,9 @@
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
 #include "viewer/camera.h"
+#include "viewer/renderer.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
+#include "viewer/viewer.h"
 #include "viewer/window_opening.h"
 
 namespace {

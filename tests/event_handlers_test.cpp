@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/redisplay_counter.h"
+#include "viewer/event_handlers.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gl_recorder.h"
+#include "viewer/renderer.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 // display handler draws.
 #include <cstdlib>
 
+#include "viewer/event_handlers.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/redisplay.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 
