@@ -307,7 +307,7 @@ bench-web: web ##dev time the page against a plain WebGL page, and its frame aga
 # Lighthouse as the web package locks it, on Debian's chromium.
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
 	$(install_web_modules)
-	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
+	$(call say,Scoring the page with Lighthouse in chromium five times (about 40 s))
 	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
 
 # ---------------------------------------------------------------------------

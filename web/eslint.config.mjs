@@ -49,6 +49,8 @@ export default [
   {files: ['page/service_worker.js'], languageOptions: {globals: globals.serviceworker}},
   {files: ['toolkit/*.js'], processor: emscriptenMacros, languageOptions: {globals: emscriptenLibrary}},
   {
+    // The dialect: page/ and toolkit/ are still written in the older one
+    // (var, function expressions) and are left out until they are not.
     files: ['**/*.js', '**/*.mjs'],
     ignores: ['page/**', 'toolkit/**'],
     rules: {'no-var': 'error', 'prefer-const': 'error'},
