@@ -108,7 +108,8 @@ define help_lines
 	  printf "    %-24s %s\n", substr(line, 1, at - 1), substr(line, at + 2) }' $(MAKEFILE_LIST)
 endef
 help: ## list these commands and their settings
-	@echo "A command that builds first installs, as root, the Debian packages it needs."
+	@echo "A command that builds first checks the Debian packages it needs: as root it installs the missing ones;"
+	@echo "as anyone else it prints the apt-get install line to run as root, and stops."
 	@echo "Building and running ORVANE2:"
 	$(call help_lines,##)
 	@echo "Developing ORVANE2:"
@@ -306,5 +307,16 @@ bench-web: web ##dev time the page against a plain WebGL page, and its frame aga
 # Lighthouse as the web package locks it, on Debian's chromium.
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
 	$(install_web_modules)
-	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
+	$(call say,Scoring the page with Lighthouse in chromium five times (about 40 s))
 	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
+
+# ---------------------------------------------------------------------------
+# The rules the sources keep, checked: the C++ layout (.clang-format), the
+# shell scripts (.shellcheckrc) and the web package's JS (its locked ESLint).
+
+.PHONY: lint
+lint: PACKAGE_LISTS += lint $(WEB_NPM_LIST)
+lint: ##dev check the C++ layout with clang-format, the scripts with shellcheck and the JS with ESLint
+	$(require)
+	$(install_web_modules)
+	$(Q)tools/lint.sh

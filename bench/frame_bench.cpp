@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -22,8 +23,9 @@
 #include "relief/bitmap_pair_reader.h"
 #include "relief/relief_grid.h"
 #include "viewer/camera.h"
+#include "viewer/renderer.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
+#include "viewer/viewer.h"
 #include "viewer/window_opening.h"
 
 namespace {
@@ -76,7 +78,7 @@ GLuint StaticBuffer(GLenum target, const std::vector<T>& data)
 void BuildMesh()
 {
     std::vector<MeshVertex> points(kGridCells);
-    for (int i = 0; i < kGridCells; ++i) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
         points[i] = Raised(reliefGrid.cells[i]);
     }
     std::vector<std::uint16_t> indices;

@@ -15,10 +15,12 @@
 
 #include "bench/bench_view.h"
 #include "relief/bitmap_pair_reader.h"
+#include "viewer/event_handlers.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/graphics_memory.h"
+#include "viewer/renderer.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
+#include "viewer/viewer.h"
 #include "viewer/window_opening.h"
 
 namespace {

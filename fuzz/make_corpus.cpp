@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/bitmap_cases.h"
 #include "common/bitmap_writer.h"
-#include "common/broken_bitmaps.h"
 #include "fuzz/pair_input.h"
 
 namespace {

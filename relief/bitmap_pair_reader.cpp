@@ -199,7 +199,7 @@ void FillGrid(ReliefGrid& grid)
     for (int column = 0; column < kGridSize; ++column) {
         const float x = kTables.position[column];
         for (int row = 0; row < kGridSize; ++row) {
-            const std::size_t at = (std::size_t(row) * kGridSize + column) * 3;
+            const std::size_t at = (std::size_t(row) * kGridSize + std::size_t(column)) * 3;
             const unsigned char* colour = imagePixels + at;
             const unsigned char* height = maskPixels + at;
             // Written whole, in one pass over the grid.

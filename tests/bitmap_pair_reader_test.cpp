@@ -4,17 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/bitmap_cases.h"
 #include "common/bitmap_writer.h"
-#include "common/broken_bitmaps.h"
 #include "common/memory_stream.h"
 #include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"
@@ -119,7 +122,7 @@ LoadResult LoadThrough(Transport transport, const TempDir& dir, std::string imag
         return result;
     }
     }
-    return LoadOk + 1;
+    return static_cast<LoadResult>(LoadOk + 1);  // no code at all: fails every expectation
 }
 
 bool SameGrid(const ReliefGrid& a, const ReliefGrid& b)
@@ -134,44 +137,74 @@ protected:
         return LoadThrough(GetParam(), dir_, image, mask);
     }
 
-    // Fills the grid from a pair unlike any case's and remembers it.
-    void FillWithOtherPair()
-    {
-        const std::string white = BitmapBytes(BitmapHeader(), [](int, int) { return Rgb{255, 255, 255}; });
-        ASSERT_EQ(LoadOk, LoadThrough(Transport::File, dir_, white, BitmapBytes(BitmapHeader(), MaskColour)));
-        std::memcpy(&filled_, &reliefGrid, sizeof filled_);
-    }
+    TempDir dir_;
+};
 
+// The shared table, made once for the whole program.
+const std::vector<BitmapCase>& Cases()
+{
+    static const std::vector<BitmapCase> cases = BitmapCases(CellColour);
+    return cases;
+}
+
+// A case of the table through a transport, as picture (true) or as mask.
+using CaseUse = std::tuple<Transport, std::size_t, bool>;
+
+// File_Width255_AsPicture: the table's names are lower case with hyphens.
+std::string CaseUseName(const ::testing::TestParamInfo<CaseUse>& named)
+{
+    const auto [transport, index, asPicture] = named.param;
+    std::string name = ::testing::PrintToString(transport) + "_";
+    bool wordStart = true;
+    for (const char* at = Cases()[index].name; *at != '\0'; ++at) {
+        if (*at == '-') {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? char(std::toupper(static_cast<unsigned char>(*at))) : *at;
+        wordStart = false;
+    }
+    return name + (asPicture ? "_AsPicture" : "_AsMask");
+}
+
+class ReaderCaseTest : public ::testing::TestWithParam<CaseUse> {
+protected:
     TempDir dir_;
     static ReliefGrid filled_;
     static ReliefGrid fromFile_;
 };
 
-ReliefGrid ReaderTest::filled_;
-ReliefGrid ReaderTest::fromFile_;
+ReliefGrid ReaderCaseTest::filled_;
+ReliefGrid ReaderCaseTest::fromFile_;
 
-// Every case as picture and as mask: the code it must give, a grid left
-// byte for byte as it was on failure, and on success the very grid that
-// files with the same bytes give.
-TEST_P(ReaderTest, JudgesEachCaseAsFilesDo)
+// Each case as picture and as mask next to a valid partner: the code it must
+// give, a grid left byte for byte as it was on failure, and on success the
+// very grid that files with the same bytes give.
+TEST_P(ReaderCaseTest, JudgesTheCaseAsFilesDo)
 {
-    FillWithOtherPair();
+    const auto [transport, index, asPicture] = GetParam();
+    const BitmapCase& c = Cases()[index];
     const std::string good = GoodBitmap();
-    for (const BitmapCase& c : BitmapCases(CellColour)) {
-        for (const bool asPicture : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (asPicture ? " as picture" : " as mask"));
-            const std::string& image = asPicture ? c.bytes : good;
-            const std::string& mask = asPicture ? good : c.bytes;
-            if (c.expected == LoadOk) {
-                ASSERT_EQ(LoadOk, LoadThrough(Transport::File, dir_, image, mask));
-                std::memcpy(&fromFile_, &reliefGrid, sizeof fromFile_);
-            }
-            std::memcpy(&reliefGrid, &filled_, sizeof reliefGrid);
-            EXPECT_EQ(c.expected, Load(image, mask));
-            EXPECT_TRUE(SameGrid(c.expected == LoadOk ? fromFile_ : filled_, reliefGrid));
-        }
+    const std::string& image = asPicture ? c.bytes : good;
+    const std::string& mask = asPicture ? good : c.bytes;
+    // A grid unlike any case's, to see whether a failed load touched it.
+    const std::string white = BitmapBytes(BitmapHeader(), [](int, int) { return Rgb{255, 255, 255}; });
+    ASSERT_EQ(LoadOk, LoadThrough(Transport::File, dir_, white, BitmapBytes(BitmapHeader(), MaskColour)));
+    std::memcpy(&filled_, &reliefGrid, sizeof filled_);
+    if (c.expected == LoadOk) {
+        ASSERT_EQ(LoadOk, LoadThrough(Transport::File, dir_, image, mask));
+        std::memcpy(&fromFile_, &reliefGrid, sizeof fromFile_);
+        std::memcpy(&reliefGrid, &filled_, sizeof reliefGrid);
     }
+    EXPECT_EQ(c.expected, LoadThrough(transport, dir_, image, mask));
+    EXPECT_TRUE(SameGrid(c.expected == LoadOk ? fromFile_ : filled_, reliefGrid));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest,
+                         ::testing::Combine(::testing::Values(Transport::File, Transport::Pipe,
+                                                              Transport::MemoryStream),
+                                            ::testing::Range(std::size_t(0), Cases().size()), ::testing::Bool()),
+                         CaseUseName);
 
 TEST_P(ReaderTest, JudgesThePictureBeforeTheMask)
 {

@@ -1,13 +1,14 @@
 // The handlers' arithmetic and drag states, driven by the event sequences a
 // person produces, without a window.
+#include <ostream>
 #include <vector>
 
 #include <GL/freeglut_std.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/redisplay_counter.h"
+#include "viewer/event_handlers.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void Replay(const std::vector<Event>& events)
             OnMotion(e.x, e.y);
             break;
         case Key:
-            OnKeyboard((unsigned char)e.a, e.x, e.y);
+            OnKeyboard(static_cast<unsigned char>(e.a), e.x, e.y);
             break;
         }
     }
@@ -63,7 +64,8 @@ void Replay(const std::vector<Event>& events)
 
 struct Expected {
     float rotX, rotY, transZ, reliefFactor;
-    int dragMode, dragAction;
+    DragMode dragMode;
+    DragAction dragAction;
     int redisplays;
 };
 
@@ -74,6 +76,12 @@ struct SequenceCase {
     float startRotY = 0.0f;
 };
 
+// A case is named, not dumped byte by byte, where a test prints it.
+void PrintTo(const SequenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,72 +91,73 @@ protected:
     }
 };
 
-TEST_F(HandlerTest, EventSequencesChangeTheViewAsAPersonExpects)
+// Each case starts from the first view (rotY as the case says) with no
+// frame asked for yet.
+const SequenceCase kSequenceCases[] = {
+    {"LeftDragRightTurnsAboutY", {Down(L, 100, 100), MoveTo(110, 100)}, {0, 18, -5, 0, DragActive, ActionRotate, 1}},
+    {"LeftDragUpTurnsAboutX", {Down(L, 100, 100), MoveTo(100, 90)}, {-18, 0, -5, 0, DragActive, ActionRotate, 1}},
+    {"LeftDragAddsUpOverMotions",
+     {Down(L, 0, 0), MoveTo(5, 10), MoveTo(10, 20), Up(L, 10, 20)},
+     {36, 18, -5, 0, DragIdle, ActionNone, 2}},
+    {"RightDragDownMovesFarther", {Down(R, 100, 100), MoveTo(100, 110)}, {0, 0, 13, 0, DragActive, ActionZoom, 1}},
+    {"RightDragIgnoresSideways", {Down(R, 100, 100), MoveTo(300, 100)}, {0, 0, -5, 0, DragActive, ActionZoom, 1}},
+    {"RightDragUpPassesTheEye", {Down(R, 0, 100), MoveTo(0, 50)}, {0, 0, -95, 0, DragActive, ActionZoom, 1}},
+    {"AngleBeyond360SnapsToZero", {Down(L, 0, 0), MoveTo(1, 0)}, {0, 0, -5, 0, DragActive, ActionRotate, 1}, 359.0f},
+    {"AngleOfExactly360Stays", {Down(L, 0, 0), MoveTo(-200, 0)}, {0, -360, -5, 0, DragActive, ActionRotate, 1}},
+    {"MiddleButtonChangesNothing",
+     {Down(M, 100, 100), MoveTo(150, 170), Up(M, 150, 170)},
+     {0, 0, -5, 0, DragIdle, ActionNone, 0}},
+    {"MiddlePressDuringDragKeepsTurning",
+     {Down(L, 0, 0), Down(M, 0, 0), MoveTo(10, 0)},
+     {0, 18, -5, 0, DragActive, ActionRotate, 1}},
+    // The wheel (3 and 4, 5 and 6 sideways) and the side buttons (7, 8)
+    // neither start a drag nor move the point a drag started from.
+    {"WheelAndSideButtonsChangeNothing",
+     {Down(3, 0, 0), MoveTo(30, 40), Up(3, 30, 40), Down(4, 30, 40), MoveTo(0, 90), Up(4, 0, 90), Down(5, 0, 0),
+      MoveTo(9, 9), Down(6, 9, 9), MoveTo(1, 1), Down(7, 1, 1), MoveTo(50, 5), Down(8, 50, 5), MoveTo(7, 70),
+      Up(8, 7, 70)},
+     {0, 0, -5, 0, DragIdle, ActionNone, 0}},
+    {"WheelPressDuringDragKeepsItsStart",
+     {Down(L, 0, 0), Down(3, 50, 50), Down(8, 60, 60), MoveTo(10, 0)},
+     {0, 18, -5, 0, DragActive, ActionRotate, 1}},
+    {"MiddleReleaseEndsTheDrag",
+     {Down(L, 0, 0), Down(M, 0, 0), Up(M, 0, 0), MoveTo(10, 0)},
+     {0, 0, -5, 0, DragIdle, ActionNone, 0}},
+    {"SecondButtonTakesOver",
+     {Down(L, 0, 0), MoveTo(10, 0), Down(R, 10, 0), MoveTo(10, 10)},
+     {0, 18, 13, 0, DragActive, ActionZoom, 2}},
+    {"ReleasingEitherButtonEndsTheDrag",
+     {Down(L, 0, 0), Down(R, 0, 0), Up(L, 0, 0), MoveTo(0, 50)},
+     {0, 0, -5, 0, DragIdle, ActionNone, 0}},
+    {"MotionWithoutPressStillTracksThePointer",
+     {MoveTo(40, 40), Down(L, 50, 50), MoveTo(60, 50)},
+     {0, 18, -5, 0, DragActive, ActionRotate, 1}},
+    {"ThreePluses", {Type('+'), Type('+'), Type('+')}, {0, 0, -5, 1.5f, DragIdle, ActionNone, 3}},
+    {"FourMinuses", {Type('-'), Type('-'), Type('-'), Type('-')}, {0, 0, -5, -2.0f, DragIdle, ActionNone, 4}},
+    {"UnlistedKeysOnlyRedraw", {Type('a'), Type(' '), Type('='), Type(27)}, {0, 0, -5, 0, DragIdle, ActionNone, 4}},
+};
+
+class EventSequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(EventSequenceTest, ChangesTheViewAsAPersonExpects)
 {
-    const SequenceCase cases[] = {
-        {"LeftDragRightTurnsAboutY",
-         {Down(L, 100, 100), MoveTo(110, 100)},
-         {0, 18, -5, 0, DragActive, ActionRotate, 1}},
-        {"LeftDragUpTurnsAboutX", {Down(L, 100, 100), MoveTo(100, 90)}, {-18, 0, -5, 0, DragActive, ActionRotate, 1}},
-        {"LeftDragAddsUpOverMotions",
-         {Down(L, 0, 0), MoveTo(5, 10), MoveTo(10, 20), Up(L, 10, 20)},
-         {36, 18, -5, 0, DragIdle, ActionNone, 2}},
-        {"RightDragDownMovesFarther", {Down(R, 100, 100), MoveTo(100, 110)}, {0, 0, 13, 0, DragActive, ActionZoom, 1}},
-        {"RightDragIgnoresSideways", {Down(R, 100, 100), MoveTo(300, 100)}, {0, 0, -5, 0, DragActive, ActionZoom, 1}},
-        {"RightDragUpPassesTheEye", {Down(R, 0, 100), MoveTo(0, 50)}, {0, 0, -95, 0, DragActive, ActionZoom, 1}},
-        {"AngleBeyond360SnapsToZero",
-         {Down(L, 0, 0), MoveTo(1, 0)},
-         {0, 0, -5, 0, DragActive, ActionRotate, 1},
-         359.0f},
-        {"AngleOfExactly360Stays", {Down(L, 0, 0), MoveTo(-200, 0)}, {0, -360, -5, 0, DragActive, ActionRotate, 1}},
-        {"MiddleButtonChangesNothing",
-         {Down(M, 100, 100), MoveTo(150, 170), Up(M, 150, 170)},
-         {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"MiddlePressDuringDragKeepsTurning",
-         {Down(L, 0, 0), Down(M, 0, 0), MoveTo(10, 0)},
-         {0, 18, -5, 0, DragActive, ActionRotate, 1}},
-        // The wheel (3 and 4, 5 and 6 sideways) and the side buttons (7, 8)
-        // neither start a drag nor move the point a drag started from.
-        {"WheelAndSideButtonsChangeNothing",
-         {Down(3, 0, 0), MoveTo(30, 40), Up(3, 30, 40), Down(4, 30, 40), MoveTo(0, 90), Up(4, 0, 90), Down(5, 0, 0),
-          MoveTo(9, 9), Down(6, 9, 9), MoveTo(1, 1), Down(7, 1, 1), MoveTo(50, 5), Down(8, 50, 5), MoveTo(7, 70),
-          Up(8, 7, 70)},
-         {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"WheelPressDuringDragKeepsItsStart",
-         {Down(L, 0, 0), Down(3, 50, 50), Down(8, 60, 60), MoveTo(10, 0)},
-         {0, 18, -5, 0, DragActive, ActionRotate, 1}},
-        {"MiddleReleaseEndsTheDrag",
-         {Down(L, 0, 0), Down(M, 0, 0), Up(M, 0, 0), MoveTo(10, 0)},
-         {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"SecondButtonTakesOver",
-         {Down(L, 0, 0), MoveTo(10, 0), Down(R, 10, 0), MoveTo(10, 10)},
-         {0, 18, 13, 0, DragActive, ActionZoom, 2}},
-        {"ReleasingEitherButtonEndsTheDrag",
-         {Down(L, 0, 0), Down(R, 0, 0), Up(L, 0, 0), MoveTo(0, 50)},
-         {0, 0, -5, 0, DragIdle, ActionNone, 0}},
-        {"MotionWithoutPressStillTracksThePointer",
-         {MoveTo(40, 40), Down(L, 50, 50), MoveTo(60, 50)},
-         {0, 18, -5, 0, DragActive, ActionRotate, 1}},
-        {"ThreePluses", {Type('+'), Type('+'), Type('+')}, {0, 0, -5, 1.5f, DragIdle, ActionNone, 3}},
-        {"FourMinuses", {Type('-'), Type('-'), Type('-'), Type('-')}, {0, 0, -5, -2.0f, DragIdle, ActionNone, 4}},
-        {"UnlistedKeysOnlyRedraw", {Type('a'), Type(' '), Type('='), Type(27)}, {0, 0, -5, 0, DragIdle, ActionNone, 4}},
-    };
-    for (const SequenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        viewState = kInitialViewState;
-        viewState.rotY = c.startRotY;
-        redisplayRequests = 0;
-        Replay(c.events);
-        EXPECT_FLOAT_EQ(c.expected.rotX, viewState.rotX);
-        EXPECT_FLOAT_EQ(c.expected.rotY, viewState.rotY);
-        EXPECT_FLOAT_EQ(0.0f, viewState.rotZ);
-        EXPECT_FLOAT_EQ(c.expected.transZ, viewState.transZ);
-        EXPECT_FLOAT_EQ(c.expected.reliefFactor, viewState.reliefFactor);
-        EXPECT_EQ(c.expected.dragMode, viewState.dragMode);
-        EXPECT_EQ(c.expected.dragAction, viewState.dragAction);
-        EXPECT_EQ(c.expected.redisplays, redisplayRequests);
-    }
+    const SequenceCase& c = GetParam();
+    viewState = kInitialViewState;
+    viewState.rotY = c.startRotY;
+    redisplayRequests = 0;
+    Replay(c.events);
+    EXPECT_FLOAT_EQ(c.expected.rotX, viewState.rotX);
+    EXPECT_FLOAT_EQ(c.expected.rotY, viewState.rotY);
+    EXPECT_FLOAT_EQ(0.0f, viewState.rotZ);
+    EXPECT_FLOAT_EQ(c.expected.transZ, viewState.transZ);
+    EXPECT_FLOAT_EQ(c.expected.reliefFactor, viewState.reliefFactor);
+    EXPECT_EQ(c.expected.dragMode, viewState.dragMode);
+    EXPECT_EQ(c.expected.dragAction, viewState.dragAction);
+    EXPECT_EQ(c.expected.redisplays, redisplayRequests);
 }
+
+INSTANTIATE_TEST_SUITE_P(Handlers, EventSequenceTest, ::testing::ValuesIn(kSequenceCases),
+                         [](const ::testing::TestParamInfo<SequenceCase>& named) { return named.param.name; });
 
 TEST_F(HandlerTest, ResetsEachAngleOnItsOwn)
 {

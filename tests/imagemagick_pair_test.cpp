@@ -23,7 +23,8 @@ std::uint32_t InfoHeaderSize(const std::string& path)
     unsigned char field[4] = {};
     in.seekg(14);
     in.read(reinterpret_cast<char*>(field), 4);
-    return field[0] | field[1] << 8 | field[2] << 16 | std::uint32_t(field[3]) << 24;
+    return std::uint32_t(field[0]) | std::uint32_t(field[1]) << 8 | std::uint32_t(field[2]) << 16 |
+           std::uint32_t(field[3]) << 24;
 }
 
 double MeanDifference(const ReliefGrid& a, const ReliefGrid& b, float ReliefVertex::*field)

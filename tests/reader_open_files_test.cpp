@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/bitmap_cases.h"
 #include "common/bitmap_writer.h"
-#include "common/broken_bitmaps.h"
 #include "relief/bitmap_pair_reader.h"
 #include "tests/support/fed_process.h"
 #include "tests/support/temp_dir.h"

@@ -7,8 +7,8 @@
 
 #include "relief/relief_grid.h"
 #include "tests/support/gl_recorder.h"
+#include "viewer/renderer.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #
 # Fails on any crash, hang, leak, sanitizer report or broken promise of the
 # reader; the input that caused it is kept under the build directory's
-# artifacts/ and printed.
+# artifacts/. The fuzzer's own log goes to the build directory's fuzz.log;
+# what it prints here is a verdict: the runs and the time, and on a fault
+# the end of the log, which holds the report, and the input to replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +14,9 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 
+echo "==> Configuring $build_dir/ with clang, libFuzzer and the sanitizers"
 tools/configure-checked.sh "$build_dir" -DORVANE2_BUILD_FUZZ=ON -DBUILD_TESTING=OFF
+echo "==> Building in $build_dir/"
 tools/quiet-cmake.sh build "$build_dir" -j "$jobs" --target reader_fuzzer make_corpus
 
 # Fresh seeds and an empty working corpus on every run, so each run starts
@@ -28,6 +32,8 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}
 
+log="$build_dir/fuzz.log"
+echo "==> Fuzzing the reader for $seconds s; the fuzzer's log is in $log"
 # A valid pair with the largest header is about 395 kB; room for that and more.
 set +e
 "$build_dir/fuzz/reader_fuzzer" "$corpus" "$seeds" \
@@ -37,13 +43,17 @@ set +e
   -max_len=450000 \
   -detect_leaks=1 \
   -print_final_stats=1 \
-  -artifact_prefix="$artifacts/"
+  -artifact_prefix="$artifacts/" >"$log" 2>&1
 status=$?
 set -e
 
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
 if [ "$status" -ne 0 ]; then
-  echo "The fuzzer found a fault (status $status). Inputs that show it:"
-  ls -l "$artifacts"
-  echo "Replay one with: $build_dir/fuzz/reader_fuzzer FILE"
+  echo "The fuzzer found a fault (status $status). The end of its log:"
+  tail -n 40 "$log"
+  echo "Inputs that show it, each replayed by $build_dir/fuzz/reader_fuzzer FILE:"
+  find "$artifacts" -type f | sort
   exit 1
 fi
+echo "fuzz: ${runs:-?} runs in ${time:-$seconds} s, no fault found"

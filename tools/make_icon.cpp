@@ -181,11 +181,11 @@ std::string PngFile(const std::string& pixels, int size)
     std::string header;
     PutBig32(header, std::uint32_t(size));
     PutBig32(header, std::uint32_t(size));
-    header += char(8);   // bits per channel
-    header += char(2);   // RGB
-    header += char(0);   // deflate
-    header += char(0);   // adaptive filtering
-    header += char(0);   // not interlaced
+    header += char(8);  // bits per channel
+    header += char(2);  // RGB
+    header += char(0);  // deflate
+    header += char(0);  // adaptive filtering
+    header += char(0);  // not interlaced
     std::string png = "\x89PNG\r\n\x1a\n";
     PutChunk(png, "IHDR", header);
     PutChunk(png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));

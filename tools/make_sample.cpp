@@ -12,6 +12,7 @@
 // nothing but + - * / and sqrt, all exactly rounded.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -123,23 +124,29 @@ double RawHeight(int column, int row)
     return FractalNoise(column, row, 0, kOctaves, kBaseCell, false) * 0.95 + 0.38 - falloff;
 }
 
+// Where a pixel's value is kept in a row-major list of the picture's.
+std::size_t At(int column, int row)
+{
+    return std::size_t(row) * kSide + std::size_t(column);
+}
+
 // 0 at the coast and below, 1 at the highest point of the island: gentle
 // lowlands, with ridges rising out of them further inland.
 std::vector<double> LandHeights()
 {
-    std::vector<double> raw(kSide * kSide);
+    std::vector<double> raw(std::size_t(kSide) * kSide);
     double highest = kSeaLevel;
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
-            raw[row * kSide + column] = RawHeight(column, row);
-            highest = std::max(highest, raw[row * kSide + column]);
+            raw[At(column, row)] = RawHeight(column, row);
+            highest = std::max(highest, raw[At(column, row)]);
         }
     }
     std::vector<double> land(raw.size());
     double top = 0.0;
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
-            const int i = row * kSide + column;
+            const std::size_t i = At(column, row);
             const double inland = Clamp01((raw[i] - kSeaLevel) / (highest - kSeaLevel));
             land[i] = inland * inland * 0.45 + inland * FractalNoise(column, row, kOctaves, 4, kRidgeCell, true) * 0.55;
             top = std::max(top, land[i]);
@@ -193,7 +200,7 @@ double Shading(const std::vector<double>& land, int column, int row)
     const auto at = [&land](int c, int r) {
         c = std::min(kSide - 1, std::max(0, c));
         r = std::min(kSide - 1, std::max(0, r));
-        return land[r * kSide + c];
+        return land[At(c, r)];
     };
     const double east = at(column + 1, row) - at(column - 1, row);
     const double north = at(column, row + 1) - at(column, row - 1);
@@ -215,12 +222,12 @@ int main(int argc, char** argv)
             const Colour sea = SeaColour(raw);
             return Rgb{ToByte(sea.red), ToByte(sea.green), ToByte(sea.blue)};
         }
-        const Colour base = LandColour(land[row * kSide + column]);
+        const Colour base = LandColour(land[At(column, row)]);
         const double light = Shading(land, column, row);
         return Rgb{ToByte(base.red * light), ToByte(base.green * light), ToByte(base.blue * light)};
     };
     const auto mask = [&land](int column, int row) {
-        const std::uint8_t grey = ToByte(land[row * kSide + column]);
+        const std::uint8_t grey = ToByte(land[At(column, row)]);
         return Rgb{grey, grey, grey};
     };
     if (!WriteFileBytes(argv[1], BitmapBytes(BitmapHeader(), picture)) ||

@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 
+echo "==> Configuring $build_dir/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 tools/configure-checked.sh "$build_dir" -DBUILD_TESTING=ON
+echo "==> Building in $build_dir/"
 tools/quiet-cmake.sh build "$build_dir" -j "$jobs"
 
 reports="$PWD/$build_dir/sanitizer-reports"
@@ -40,6 +42,7 @@ if [ "$(wc -w <<<"$gl_libraries")" -ne 2 ]; then
   exit 1
 fi
 
+echo "==> Testing in $build_dir/, the program checked too; reports go to $build_dir/sanitizer-reports/"
 set +e
 tools/with-xvfb.sh env LD_PRELOAD="${gl_libraries% }" \
   tools/run-tests.sh "$build_dir" "$jobs"

@@ -9,10 +9,10 @@
 // display handler draws.
 #include <cstdlib>
 
+#include "viewer/event_handlers.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/redisplay.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 
@@ -62,15 +62,21 @@ void OnMouse(int button, int state, int x, int y)
 void OnMotion(int x, int y)
 {
     ViewState& view = viewState;
-    if (view.dragMode == DragActive && view.dragAction == ActionRotate) {
-        view.rotX = float(view.rotX - (double(view.lastY) - y) * kDragRate);
-        view.rotY = float(view.rotY - (double(view.lastX) - x) * kDragRate);
-        ResetOutOfRangeAngles(view.rotX, view.rotY, view.rotZ);
-        RequestRedisplay();
-    }
-    if (view.dragMode == DragActive && view.dragAction == ActionZoom) {
-        view.transZ = float(view.transZ - (double(view.lastY) - y) * kDragRate);
-        RequestRedisplay();
+    if (view.dragMode == DragActive) {
+        switch (view.dragAction) {
+        case ActionRotate:
+            view.rotX = float(view.rotX - (double(view.lastY) - y) * kDragRate);
+            view.rotY = float(view.rotY - (double(view.lastX) - x) * kDragRate);
+            ResetOutOfRangeAngles(view.rotX, view.rotY, view.rotZ);
+            RequestRedisplay();
+            break;
+        case ActionZoom:
+            view.transZ = float(view.transZ - (double(view.lastY) - y) * kDragRate);
+            RequestRedisplay();
+            break;
+        case ActionNone:
+            break;
+        }
     }
     view.lastX = x;
     view.lastY = y;

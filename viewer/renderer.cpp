@@ -1,9 +1,9 @@
 // Draws one frame of the relief from the view state and the relief grid.
+#include "viewer/renderer.h"
 #include "relief/relief_grid.h"
 #include "viewer/camera.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/view_state.h"
-#include "viewer/window_callbacks.h"
 
 namespace {
 

@@ -6,21 +6,19 @@
 #pragma once
 
 // The codes' values are fixed, part of the viewer's defined state: never renumber them.
-constexpr int DragIdle = 1;
-constexpr int DragActive = 2;
+// Enums sized as int, so that a switch that misses a code fails the build.
+enum DragMode : int { DragIdle = 1, DragActive = 2 };
 
-constexpr int ActionNone = -1;
-constexpr int ActionRotate = 3;
-constexpr int ActionZoom = 4;
+enum DragAction : int { ActionNone = -1, ActionRotate = 3, ActionZoom = 4 };
 
 struct ViewState {
     int windowWidth;  // drawing area, pixels
     int windowHeight;
     int lastX;  // pointer at the last press or motion, window pixels
     int lastY;
-    int dragMode;    // DragIdle or DragActive
-    int dragAction;  // ActionNone, ActionRotate or ActionZoom
-    float rotX;      // degrees, each within -360 ... +360
+    DragMode dragMode;
+    DragAction dragAction;
+    float rotX;  // degrees, each within -360 ... +360
     float rotY;
     float rotZ;
     float transX;  // camera offset, world units

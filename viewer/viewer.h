@@ -4,3 +4,7 @@
 // Opens the window, registers the handlers and enters the toolkit's event
 // loop, which does not return in the toolkit's usual configuration.
 void StartViewer(char* programName);
+
+// The graphics state set once, after the window exists; also for the frame
+// timers, which open a window of their own.
+void InitGlState();

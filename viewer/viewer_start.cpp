@@ -1,9 +1,10 @@
 // Opens the program's one window and hands control to the toolkit.
+#include "viewer/event_handlers.h"
 #include "viewer/gl_toolkit.h"
 #include "viewer/graphics_memory.h"
+#include "viewer/renderer.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
-#include "viewer/window_callbacks.h"
 #include "viewer/window_opening.h"
 
 namespace {

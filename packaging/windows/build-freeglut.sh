@@ -33,7 +33,9 @@ if [ -f "$prefix/lib/libfreeglut_static.a" ] && [ "$(cat "$stamp" 2>/dev/null)" 
 fi
 
 "$here/fetch-freeglut-source.sh" "$work"
-source_dir=$(ls -d "$work"/freeglut-*/ | head -n 1)
+sources=("$work"/freeglut-*/)
+source_dir=${sources[0]}
+[ -d "$source_dir" ] || { echo "no freeglut source in $work"; exit 1; }
 
 rm -rf "$work/build"
 cmake -S "$source_dir" -B "$work/build" "${settings[@]}" >"$work/configure.log" 2>&1 ||

@@ -38,7 +38,8 @@ cp "$sample_image" "$stage/island.bmp"
 cp "$sample_mask" "$stage/island_mask.bmp"
 # Given its version and Windows' line ends by the program's build.
 cp "$build_dir/program/README.txt" "$stage/README.txt"
-"$here/write-notices.sh" "$build_dir/program/ORVANE2.map" "$(ls -d "$build_dir"/freeglut-source/freeglut-*/ | head -n 1)" |
+freeglut_sources=("$build_dir"/freeglut-source/freeglut-*/)
+"$here/write-notices.sh" "$build_dir/program/ORVANE2.map" "${freeglut_sources[0]}" |
   sed 's/$/\r/' >"$stage/LICENSES.txt"
 
 mkdir -p "$(dirname "$zip_path")"

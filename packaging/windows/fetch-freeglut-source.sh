@@ -22,6 +22,7 @@ if [ -z "$archive" ] && [ -f /etc/apt/sources.list ]; then
     /etc/apt/sources.list)
 fi
 [ -n "$archive" ] || { echo "no Debian archive found in /etc/apt/sources.list*"; exit 1; }
+# shellcheck source=/dev/null # the system's, not the project's
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
 echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive $release main" \

@@ -23,7 +23,7 @@ tests="$build_dir/tests"
   -DBUILD_TESTING=ON -DORVANE2_BUILD_BENCH=OFF -DORVANE2_WINDOWS_RELEASE="$release" \
   -DORVANE2_WINDOWS_LINK_MAP="$build_dir/program/ORVANE2.map" -DORVANE2_WINDOWS_ICON_DRAWN="$build_dir/ORVANE2.ico" \
   -DORVANE2_WARNINGS_AS_ERRORS=ON
-"$source_dir/tools/quiet-cmake.sh" build "$tests" -j "$jobs" --target console_tests unicode_name_tests window_tests console_window_tests named_pipe_tests
+"$source_dir/tools/quiet-cmake.sh" build "$tests" -j "$jobs" --target release_tests
 
 "$source_dir/tools/with-xvfb.sh" "$here/with-wine.sh" "$build_dir/wine" \
   ctest --test-dir "$tests" -L release --output-on-failure --no-tests=error -j "$jobs"

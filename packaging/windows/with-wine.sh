@@ -8,7 +8,8 @@
 set -euo pipefail
 
 mkdir -p "$(dirname "$1")"
-export WINEPREFIX=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+WINEPREFIX=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+export WINEPREFIX
 shift
 export WINEARCH=win64
 export WINEDEBUG=-all

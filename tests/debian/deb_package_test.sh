@@ -93,7 +93,7 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 # Each library the program needs belongs to a package that Depends names.
 depends=$(field Depends)
 # One package name a line, without versions or alternatives' bars.
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
+depends_names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
 # The linker's cache is read once: piped straight into an awk that stops at
 # the first match, ldconfig can die of SIGPIPE, which pipefail then makes
 # this script's silent end. ldconfig lives in /sbin, which a person's PATH

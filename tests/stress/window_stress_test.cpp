@@ -170,7 +170,8 @@ TEST_F(WindowStressTest, SurvivesAFloodOfInputAndStillAnswersADrag)
             << "the raised square did not rise; changed share " << ChangedShare(faceOn_, last);
     }
     ASSERT_NO_FATAL_FAILURE(Type(XK_minus, kKeyRounds));
-    for (KeySym ignored : {XK_a, XK_space, XK_Escape, XK_Return, XK_Tab, XK_F1, XK_Left}) {
+    for (const KeySym ignored : {KeySym(XK_a), KeySym(XK_space), KeySym(XK_Escape), KeySym(XK_Return), KeySym(XK_Tab),
+                                 KeySym(XK_F1), KeySym(XK_Left)}) {
         ASSERT_NO_FATAL_FAILURE(Type(ignored, 5));
     }
     ASSERT_NO_FATAL_FAILURE(ExpectAlive("key presses"));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bitmap_cases.h"
 #include "common/bitmap_writer.h"
-#include "common/broken_bitmaps.h"
 #include "tests/support/console_texts.h"
 
 // Writes the case called `name`, drawn with the cell-coloured picture, to `path`;

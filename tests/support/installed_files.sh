@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The build folder's list of what an install puts under its prefix, as the
 # shell tests read it. Sourced.
 #

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bitmap_cases.h"
 #include "common/bitmap_writer.h"
-#include "common/broken_bitmaps.h"
 #include "tests/support/console_texts.h"
 #include "tests/window/camera_model.h"
 

@@ -96,7 +96,7 @@ TEST_P(DragTest, LeavesTheViewTheCameraPredicts)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowMouse, DragTest, ::testing::ValuesIn(kDragCases),
-                         [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DragCase>& named) { return named.param.name; });
 
 using WindowMouseTest = ViewerWindowTest;
 

@@ -18,8 +18,8 @@ TEST_P(QuitKeyTest, EndsWithStatusZeroAndTheLoadingMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowKeys, QuitKeyTest, ::testing::Values(KeySym(XK_q), KeySym(XK_Q)),
-                         [](const ::testing::TestParamInfo<KeySym>& info) {
-    return info.param == XK_q ? "LowerCaseQ" : "UpperCaseQ";
+                         [](const ::testing::TestParamInfo<KeySym>& named) {
+    return named.param == XK_q ? "LowerCaseQ" : "UpperCaseQ";
 });
 
 }  // namespace

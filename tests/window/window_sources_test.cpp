@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Shells, PipedPairTest,
                                                      "/dev/fd/[0-9]+", "/dev/fd/[0-9]+"},
                                            ShellLine{"StandardInput", "exec \"$0\" /dev/stdin \"$2\" < <(cat \"$1\")",
                                                      "/dev/stdin", "/.*/mask\\.bmp"}),
-                         [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ShellLine>& named) {
+    return std::string(named.param.name);
+});
 
 // The README's line, with ImageMagick's converter writing each bitmap into
 // a pipe: the window shows the picture the converter was given.

@@ -12,15 +12,15 @@
 (function () {
   'use strict';
 
-  var GRID = 256;
-  var SPAN = 100;           // world units across the grid
-  var PIXELS_AT = 54;       // where a 24-bit bitmap's pixels start
-  var EYE_DISTANCE = 50;    // from the grid's centre, before transZ
-  var TRANS_Z = -5;
-  var WARM_UP_FRAMES = 5;
-  var TIMED_FRAMES = 40;
+  const GRID = 256;
+  const SPAN = 100;           // world units across the grid
+  const PIXELS_AT = 54;       // where a 24-bit bitmap's pixels start
+  const EYE_DISTANCE = 50;    // from the grid's centre, before transZ
+  const TRANS_Z = -5;
+  const WARM_UP_FRAMES = 5;
+  const TIMED_FRAMES = 40;
 
-  var VERTEX_SHADER =
+  const VERTEX_SHADER =
     'attribute vec3 a_position;\n' +
     'attribute vec4 a_color;\n' +
     'uniform mat4 u_modelView;\n' +
@@ -31,24 +31,24 @@
     '  gl_Position = u_projection * (u_modelView * vec4(a_position.xy, a_position.z * u_relief, 1.0));\n' +
     '  v_color = a_color;\n' +
     '}\n';
-  var FRAGMENT_SHADER =
+  const FRAGMENT_SHADER =
     'precision mediump float;\n' +
     'varying vec4 v_color;\n' +
     'void main() { gl_FragColor = v_color; }\n';
 
   // Column-major 4 x 4 matrices, as GL takes them.
   function perspective(fovyDegrees, aspect, near, far) {
-    var f = 1 / Math.tan(fovyDegrees * Math.PI / 360);
+    const f = 1 / Math.tan(fovyDegrees * Math.PI / 360);
     return [f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
             0, 0, 2 * far * near / (near - far), 0];
   }
 
   function multiply(a, b) {
-    var product = new Array(16);
-    for (var column = 0; column < 4; column++) {
-      for (var row = 0; row < 4; row++) {
-        var sum = 0;
-        for (var k = 0; k < 4; k++) sum += a[k * 4 + row] * b[column * 4 + k];
+    const product = new Array(16);
+    for (let column = 0; column < 4; column++) {
+      for (let row = 0; row < 4; row++) {
+        let sum = 0;
+        for (let k = 0; k < 4; k++) sum += a[k * 4 + row] * b[column * 4 + k];
         product[column * 4 + row] = sum;
       }
     }
@@ -56,9 +56,9 @@
   }
 
   function rotation(degrees, x, y, z) {
-    var c = Math.cos(degrees * Math.PI / 180);
-    var s = Math.sin(degrees * Math.PI / 180);
-    var t = 1 - c;
+    const c = Math.cos(degrees * Math.PI / 180);
+    const s = Math.sin(degrees * Math.PI / 180);
+    const t = 1 - c;
     return [x * x * t + c, y * x * t + z * s, z * x * t - y * s, 0,
             x * y * t - z * s, y * y * t + c, z * y * t + x * s, 0,
             x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0,
@@ -67,7 +67,7 @@
 
   // glTranslatef(0, 0, -(transZ + 50)), then glRotatef about x, y and z.
   function modelView(rotX, rotY) {
-    var view = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -(TRANS_Z + EYE_DISTANCE), 1];
+    let view = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -(TRANS_Z + EYE_DISTANCE), 1];
     view = multiply(view, rotation(rotX, 1, 0, 0));
     return multiply(view, rotation(rotY, 0, 1, 0));
   }
@@ -76,17 +76,17 @@
   // the unscaled height (the mask pixel's mean brightness), and the
   // picture's colour as four bytes.
   function gridBuffers(picture, mask) {
-    var positions = new Float32Array(GRID * GRID * 3);
-    var colours = new Uint8Array(GRID * GRID * 4);
-    for (var row = 0; row < GRID; row++) {
-      for (var column = 0; column < GRID; column++) {
-        var point = row * GRID + column;
-        var at = PIXELS_AT + point * 3;
+    const positions = new Float32Array(GRID * GRID * 3);
+    const colours = new Uint8Array(GRID * GRID * 4);
+    for (let row = 0; row < GRID; row++) {
+      for (let column = 0; column < GRID; column++) {
+        const point = row * GRID + column;
+        const at = PIXELS_AT + point * 3;
         positions[point * 3] = column / 255 * SPAN - SPAN / 2;
         positions[point * 3 + 1] = row / 255 * SPAN - SPAN / 2;
         positions[point * 3 + 2] = (mask[at] / 255 + mask[at + 1] / 255 + mask[at + 2] / 255) / 3;
         // The program's colour as the GL emulation turns it into a byte.
-        for (var channel = 0; channel < 3; channel++) {
+        for (let channel = 0; channel < 3; channel++) {
           colours[point * 4 + channel] = Math.fround(picture[at + 2 - channel] / 255) * 255;
         }
         colours[point * 4 + 3] = 255;
@@ -94,11 +94,11 @@
     }
     // Each cell as two triangles, corners (c, r) (c+1, r) (c+1, r+1) and
     // (c, r) (c+1, r+1) (c, r+1), row by row.
-    var indices = new Uint16Array((GRID - 1) * (GRID - 1) * 6);
-    var i = 0;
-    for (var r = 0; r < GRID - 1; r++) {
-      for (var c = 0; c < GRID - 1; c++) {
-        var corner = r * GRID + c;
+    const indices = new Uint16Array((GRID - 1) * (GRID - 1) * 6);
+    let i = 0;
+    for (let r = 0; r < GRID - 1; r++) {
+      for (let c = 0; c < GRID - 1; c++) {
+        const corner = r * GRID + c;
         indices.set([corner, corner + 1, corner + GRID + 1, corner, corner + GRID + 1, corner + GRID], i);
         i += 6;
       }
@@ -107,7 +107,7 @@
   }
 
   function compile(gl, type, source) {
-    var shader = gl.createShader(type);
+    const shader = gl.createShader(type);
     gl.shaderSource(shader, source);
     gl.compileShader(shader);
     return shader;
@@ -115,9 +115,9 @@
 
   // The context and its program are made while the bitmaps arrive.
   function prepare() {
-    var canvas = document.getElementById('canvas');
-    var gl = canvas.getContext('webgl', {depth: true, stencil: false, antialias: false, alpha: false});
-    var program = gl.createProgram();
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl', {depth: true, stencil: false, antialias: false, alpha: false});
+    const program = gl.createProgram();
     gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER));
     gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER));
     gl.bindAttribLocation(program, 0, 'a_position');
@@ -128,10 +128,10 @@
   }
 
   function start(prepared, picture, mask) {
-    var canvas = prepared.canvas;
-    var gl = prepared.gl;
-    var program = prepared.program;
-    var grid = gridBuffers(picture, mask);
+    const canvas = prepared.canvas;
+    const gl = prepared.gl;
+    const program = prepared.program;
+    const grid = gridBuffers(picture, mask);
     gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
     gl.bufferData(gl.ARRAY_BUFFER, grid.positions, gl.STATIC_DRAW);
     gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 0, 0);
@@ -147,9 +147,9 @@
     gl.viewport(0, 0, canvas.width, canvas.height);
     gl.uniformMatrix4fv(gl.getUniformLocation(program, 'u_projection'), false,
                         perspective(90, canvas.width / canvas.height, 1, 9999));
-    var modelViewAt = gl.getUniformLocation(program, 'u_modelView');
-    var reliefAt = gl.getUniformLocation(program, 'u_relief');
-    var pixel = new Uint8Array(4);
+    const modelViewAt = gl.getUniformLocation(program, 'u_modelView');
+    const reliefAt = gl.getUniformLocation(program, 'u_relief');
+    const pixel = new Uint8Array(4);
 
     function draw(rotX, rotY, relief) {
       gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
@@ -159,7 +159,7 @@
     }
 
     function timedFrame() {
-      var begin = performance.now();
+      const begin = performance.now();
       draw(30, 30, 4);
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);  // waits for the drawing
       return performance.now() - begin;
@@ -169,21 +169,21 @@
     // The frames are timed once the first has been shown.
     requestAnimationFrame(function () {
       setTimeout(function () {
-        for (var i = 0; i < WARM_UP_FRAMES; i++) timedFrame();
-        var times = [];
-        for (var j = 0; j < TIMED_FRAMES; j++) times.push(timedFrame());
+        for (let i = 0; i < WARM_UP_FRAMES; i++) timedFrame();
+        const times = [];
+        for (let j = 0; j < TIMED_FRAMES; j++) times.push(timedFrame());
         times.sort(function (a, b) { return a - b; });
-        var result = document.getElementById('result');
+        const result = document.getElementById('result');
         result.textContent = 'frame: ' + ((times[TIMED_FRAMES / 2 - 1] + times[TIMED_FRAMES / 2]) / 2).toFixed(3) + ' ms\n';
         result.dataset.done = 'yes';
       }, 0);
     });
   }
 
-  var files = Promise.all(['island.bmp', 'island_mask.bmp'].map(function (name) {
+  const files = Promise.all(['island.bmp', 'island_mask.bmp'].map(function (name) {
     return fetch(name).then(function (response) { return response.arrayBuffer(); });
   }));
-  var prepared = prepare();
+  const prepared = prepare();
   files.then(function (bytes) {
     start(prepared, new Uint8Array(bytes[0]), new Uint8Array(bytes[1]));
   });

@@ -99,7 +99,7 @@
   function resize(samples, width, height, filter) {
     if (width === SIDE && height === SIDE) return samples;
     // Rows of a picture `columns` wide: along a row, then along a column.
-    function across(columns) {
+    function across() {
       return function (line, i, count) { return (line * count + i) * 3; };
     }
     function down(columns) {

@@ -78,8 +78,8 @@
     var raw = segments[segments.length - 1] || 'index';
     try {
       var name = decodeURIComponent(raw);
-      return /[\/\0]/.test(name) || name === '.' || name === '..' ? raw : name;
-    } catch (e) {
+      return /[/\0]/.test(name) || name === '.' || name === '..' ? raw : name;
+    } catch {
       return raw;
     }
   }
@@ -90,7 +90,7 @@
     var url;
     try {
       url = new URL(address, location.href);
-    } catch (e) {
+    } catch {
       // No address at all: a file that does not exist.
       return Promise.resolve({name: nameInUrl(address.split(/[?#]/)[0]), bytes: null});
     }

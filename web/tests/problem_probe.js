@@ -5,22 +5,22 @@
 // with takeProblems(). A request that fails leaves no resource timing entry,
 // so the page's own fetches and XMLHttpRequests are seen as they are made.
 (function() {
-  var problems = [];
-  var reported = {};
+  const problems = [];
+  const reported = {};
   function request(address) {
-    var url = new URL(address, location.href);
+    const url = new URL(address, location.href);
     if (url.protocol !== 'data:' && url.protocol !== 'blob:' && url.origin !== location.origin &&
         !reported[url.href]) {
       reported[url.href] = true;
       problems.push('request to ' + url.href);
     }
   }
-  var fetchFile = window.fetch;
+  const fetchFile = window.fetch;
   window.fetch = function(resource) {
     request(resource instanceof Request ? resource.url : String(resource));
     return fetchFile.apply(this, arguments);
   };
-  var openRequest = XMLHttpRequest.prototype.open;
+  const openRequest = XMLHttpRequest.prototype.open;
   XMLHttpRequest.prototype.open = function(method, address) {
     request(String(address));
     return openRequest.apply(this, arguments);
@@ -31,10 +31,10 @@
     if (event instanceof ErrorEvent) problems.push('uncaught: ' + event.message);
   }, true);
   window.addEventListener('unhandledrejection', function(event) {
-    var reason = event.reason;
+    const reason = event.reason;
     problems.push('uncaught: ' + (reason && reason.message !== undefined ? reason.message : String(reason)));
   });
-  var consoleError = console.error;
+  const consoleError = console.error;
   console.error = function() {
     problems.push('console error: ' + Array.prototype.map.call(arguments, String).join(' '));
     return consoleError.apply(console, arguments);

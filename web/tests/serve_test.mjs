@@ -156,6 +156,20 @@ describe('the page\'s server', () => {
   });
 });
 
+describe('the page\'s server when a person stops it', () => {
+  it('ends on Ctrl+C with status 0 and one line', async () => {
+    const {child} = await startServer(site);
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (chunk) => { stdout += chunk; });
+    child.stderr.on('data', (chunk) => { stderr += chunk; });
+    const ended = new Promise((done) => child.on('exit', (status, signal) => done({status, signal})));
+    child.kill('SIGINT');
+    assert.deepEqual(await ended, {status: 0, signal: null});
+    assert.deepEqual({stdout, stderr}, {stdout: 'stopped\n', stderr: ''});
+  });
+});
+
 describe('the page\'s server when it cannot serve', () => {
   // Ends at once with one line naming what is wrong.
   function refusal(...args) {

@@ -79,7 +79,7 @@ mergeInto(LibraryManager.library, {
         var code = characters[0].codePointAt(0);
         return code < 256 ? code : null;
       }
-      return desktopGlut.namedKeys.hasOwnProperty(event.key) ? desktopGlut.namedKeys[event.key] : null;
+      return Object.prototype.hasOwnProperty.call(desktopGlut.namedKeys, event.key) ? desktopGlut.namedKeys[event.key] : null;
     },
 
     // The page's own controls keep their keys.

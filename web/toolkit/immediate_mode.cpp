@@ -31,8 +31,8 @@ struct KeptCorner {
 static_assert(sizeof(KeptCorner) == 16, "the emulation's layout: four bytes, three floats");
 
 KeptCorner keptCorners[kMaxKeptCorners];
-int keptCount = 0;        // corners in keptCorners, those of the open glBegin included
-int firstOfPrimitive = 0; // where the open glBegin's corners start
+int keptCount = 0;         // corners in keptCorners, those of the open glBegin included
+int firstOfPrimitive = 0;  // where the open glBegin's corners start
 GLenum primitiveMode = GL_QUADS;
 bool insideBegin = false;
 unsigned char currentColour[4] = {255, 255, 255, 255};

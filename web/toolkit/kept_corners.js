@@ -44,7 +44,7 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < immediate.clientAttributes_preBegin.length; i++) immediate.clientAttributes.push({});
     immediate.mode = mode;
     var components = immediate.rendererComponents = [];
-    for (var i = 0; i < immediate.NUM_ATTRIBUTES; i++) components[i] = 0;
+    for (i = 0; i < immediate.NUM_ATTRIBUTES; i++) components[i] = 0;
     immediate.rendererComponentPointer = 0;
     immediate.addRendererComponent(immediate.COLOR, 4, GLctx.UNSIGNED_BYTE);
     immediate.addRendererComponent(immediate.VERTEX, 3, GLctx.FLOAT);

@@ -179,6 +179,11 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   try {
     const {url} = await serveFolder(folder, /^\d+$/.test(port) ? Number(port) : port);
     console.log(`ORVANE2 in the browser: ${url} (Ctrl+C to stop)`);
+    // Ctrl+C is how a person stops it: an end, not a failure, for make too.
+    process.once('SIGINT', () => {
+      console.log('stopped');
+      process.exit(0);
+    });
   } catch (error) {
     console.error(error.message);
     process.exit(1);

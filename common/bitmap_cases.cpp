@@ -1,4 +1,4 @@
-#include "common/broken_bitmaps.h"
+#include "common/bitmap_cases.h"
 
 namespace {
 
