@@ -48,10 +48,12 @@ SHELL = /bin/bash
 .SHELLFLAGS = -o pipefail -c
 # Run through sudo in a person's checkout, a command gives back to that
 # person whatever it leaves there, so that their own next make can
-# overwrite it.
+# overwrite it. make splits SHELL at a space that no backslash escapes,
+# and a checkout's path may hold some.
+space := $() $()
 ifneq ($(filter-out 0,$(SUDO_UID)),)
 ifeq ($(shell id -u):$(shell stat -c %u "$(CURDIR)"),0:$(SUDO_UID))
-SHELL = $(CURDIR)/tools/give-back-shell.sh
+SHELL = $(subst $(space),\$(space),$(CURDIR))/tools/give-back-shell.sh
 endif
 endif
 MAKEFLAGS += --no-print-directory
@@ -248,9 +250,7 @@ endef
 
 .PHONY: web run-web test-web bench-web lighthouse
 
-# npm only where no npm command exists yet.
-WEB_NPM_LIST = $(if $(shell command -v npm),,web-npm)
-web: PACKAGE_LISTS += web $(WEB_NPM_LIST)
+web: PACKAGE_LISTS += web
 web: build ## build the web page into dist/web/, the sample pair with it
 	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
 	$(Q)$(WEB_ENV) $(CMAKE) configure -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
@@ -272,7 +272,9 @@ run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and p
 	$(Q)node web/tools/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
 # puppeteer-core, Lighthouse and chrome-launcher exactly as locked; none
-# downloads a browser of its own: they drive Debian's.
+# downloads a browser of its own: they drive Debian's. npm is asked for
+# only where no npm command exists yet.
+WEB_NPM_LIST = $(if $(shell command -v npm),,web-npm)
 # `$(install_web_modules)`: silent when they are there already.
 install_web_modules = $(Q)$(MAKE) $(if $(filter 1,$(V)),,-s) $(WEB_NODE_MODULES)
 $(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
@@ -280,20 +282,20 @@ $(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
 	$(Q)cd $(WEB_PACKAGE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
 # The engines the page is tested in, all at once; `make test-web
-# WEB_ENGINES=firefox` tests in one. chromium's packages are the web build's.
+# WEB_ENGINES=firefox` tests in one, and asks for that browser alone.
 ##dev WEB_ENGINES=NAMES: the engines make test-web tests in (default: chromium firefox webkit)
 WEB_ENGINES ?= chromium firefox webkit
-test-web: PACKAGE_LISTS += window test $(addprefix web-,$(filter-out chromium,$(WEB_ENGINES)))
+test-web: PACKAGE_LISTS += window test $(WEB_NPM_LIST) $(addprefix web-,$(WEB_ENGINES))
 test-web: web ##dev test the web page in chromium, Firefox and WebKit
 	$(install_web_modules)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in $(WEB_ENGINES))
-	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
+	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST="$(CURDIR)/$(WEB_DIST)" ORVANE2_WEB_HELPER="$(WEB_HELPER)" \
 	  node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
-bench-web: PACKAGE_LISTS += window bench web-firefox web-webkit
+bench-web: PACKAGE_LISTS += window bench $(WEB_NPM_LIST) web-chromium web-firefox web-webkit
 bench-web: web ##dev time the page against a plain WebGL page, and its frame against native
 	$(install_web_modules)
 	$(call configure,ORVANE2_BUILD_BENCH)
@@ -304,6 +306,7 @@ bench-web: web ##dev time the page against a plain WebGL page, and its frame aga
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # Lighthouse as the web package locks it, on Debian's chromium.
+lighthouse: PACKAGE_LISTS += $(WEB_NPM_LIST) web-chromium
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
 	$(install_web_modules)
 	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
