@@ -151,23 +151,18 @@ screenshot: ##dev remake docs/screenshot.png from a real run on a private X serv
 	$(call compile,$(BUILD_DIR))
 	$(Q)tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
-# For systems without the Debian package. cmake --install lists what it
-# wrote in the build's install_manifest.txt, which uninstall removes; the
-# list leaves DESTDIR out, so where the files went is recorded beside it.
-# PREFIX and DESTDIR reach the recipes through the environment, as given.
-INSTALL_RECORD = $(BUILD_DIR)/install_destination.txt
+# For systems without the Debian package. make install keeps the list of
+# what it wrote in the install itself, share/orvane2/install_manifest.txt,
+# which make uninstall removes (see tools/install-place.sh): it survives
+# make clean. PREFIX and DESTDIR reach the scripts through the environment,
+# exactly as given.
 install uninstall: export PREFIX := $(PREFIX)
 install uninstall: export DESTDIR := $(DESTDIR)
 install: build ## install into PREFIX (default /usr/local): bin/, share/man/man1/, share/orvane2/
-	@echo "==> Installing into $$DESTDIR$$PREFIX/"
-	$(Q)case "$$PREFIX" in /*) prefix=$$PREFIX ;; *) prefix=$$PWD/$$PREFIX ;; esac; \
-	  case "$$DESTDIR" in ''|/*) destdir=$$DESTDIR ;; *) destdir=$$PWD/$$DESTDIR ;; esac; \
-	  printf '%s\n' "$$destdir$$prefix" >$(INSTALL_RECORD)
-	$(Q)cmake --install $(BUILD_DIR) --prefix "$$PREFIX" $(if $(filter 1,$(V)),,>/dev/null)
+	$(Q)tools/install.sh $(BUILD_DIR) "$$PREFIX" "$$DESTDIR"
 
 uninstall: ## remove what make install put into PREFIX
-	@echo "==> Removing from $$DESTDIR$$PREFIX/ what make install put there"
-	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt $(INSTALL_RECORD) "$$PREFIX" "$$DESTDIR"
+	$(Q)tools/uninstall.sh "$$PREFIX" "$$DESTDIR"
 
 # A folder here that is a link goes as a link: what it points to stays.
 clean: ## remove every build folder (build/, build-*/), dist/ and web/node_modules/
