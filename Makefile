@@ -66,6 +66,9 @@ else
   Q = @
 endif
 CMAKE = tools/quiet-cmake.sh
+# The browsers and wine run with a home and a temporary folder of their
+# command's own, removed after: the person's stay as they were.
+PRIVATE_HOME = tools/private-home.sh
 say = @echo "==> $(1)"
 
 # The parts of a build beyond the program, and whether a compiler warning
@@ -213,14 +216,14 @@ windows: build ## cross-build the Windows release, dist/ORVANE2-VERSION-windows-
 
 test-windows: PACKAGE_LISTS += window test test-windows
 test-windows: windows ##dev run the console and window tests against the release's ORVANE2.exe under wine
-	$(Q)JOBS=$(JOBS) packaging/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+	$(Q)JOBS=$(JOBS) $(PRIVATE_HOME) packaging/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
 
 # A figure, not a test: wine's own cost on the program's frame.
 bench-windows: PACKAGE_LISTS += window bench test-windows
 bench-windows: windows ##dev time the program's frame natively and under wine
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
-	$(Q)JOBS=$(JOBS) packaging/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+	$(Q)JOBS=$(JOBS) $(PRIVATE_HOME) packaging/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # ---------------------------------------------------------------------------
 # The web page: the same program built for the browser by emscripten, in a
@@ -287,7 +290,7 @@ test-web: web ##dev test the web page in chromium, Firefox and WebKit
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in $(WEB_ENGINES))
 	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST="$(CURDIR)/$(WEB_DIST)" ORVANE2_WEB_HELPER="$(WEB_HELPER)" \
-	  node run_engines.mjs $(WEB_ENGINES)
+	  "$(CURDIR)/$(PRIVATE_HOME)" node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += window bench $(WEB_NPM_LIST) web-chromium web-firefox web-webkit
@@ -297,7 +300,7 @@ bench-web: web ##dev time the page against a plain WebGL page, and its frame aga
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(call web_compile,--target frame_time)
 	$(call say,Timing on a private X server)
-	$(Q)tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
+	$(Q)$(PRIVATE_HOME) tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # Lighthouse as the web package locks it, on Debian's chromium.
@@ -305,4 +308,4 @@ lighthouse: PACKAGE_LISTS += $(WEB_NPM_LIST) web-chromium
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
 	$(install_web_modules)
 	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
-	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
+	$(Q)$(PRIVATE_HOME) node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
