@@ -57,7 +57,7 @@ expect_refusal() {
   before=$(tree)
   run_make "$@"
   [ "$status" -ne 0 ] && [ "$(grep -v '^==> ' "$work/out")" = "$line" ] &&
-    ! grep -qv '^make: \*\*\* \[Makefile:[0-9]*: [a-z]*\] Error 1$' "$work/err" ||
+    ! grep -Eqv '^make(\[[0-9]+\])?: \*\*\* \[Makefile:[0-9]+: [a-z]+\] Error 1$' "$work/err" ||
     fail "make $*: status $status, printed:
 $(cat "$work/out")
 expected:
