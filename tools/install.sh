@@ -27,6 +27,14 @@ listed_before() {
   return 1
 }
 
+# The list of an install made before make install kept it in the install,
+# kept for make uninstall (see tools/uninstall.sh) from cmake, which
+# overwrites it.
+if [ -f "$build/install_destination.txt" ] && [ ! -e "$build/earlier_install_destination.txt" ]; then
+  mv -f -- "$build/install_manifest.txt" "$build/earlier_install_manifest.txt" 2>/dev/null || true
+  mv -f -- "$build/install_destination.txt" "$build/earlier_install_destination.txt"
+fi
+
 # cmake names each file as it writes it, DESTDIR included: that is what
 # this install wrote even where it stops part way.
 log=$build/install.log
