@@ -37,7 +37,8 @@ fi
 
 # cmake names each file as it writes it, DESTDIR included: that is what
 # this install wrote even where it stops part way.
-log=$build/install.log
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 status=0
 DESTDIR=$install_destdir cmake --install "$build" --prefix "${install_prefix:-/}" >"$log" 2>&1 || status=$?
 [ "$status" -ne 0 ] || [ "${V:-}" != 1 ] || cat -- "$log"
@@ -70,5 +71,9 @@ for file in "${written[@]}"; do
   rm -f -- "$destination/$file" && removed=$((removed + 1))
 done
 rmdir -- "$destination/share/orvane2" 2>/dev/null || true
-echo "make install failed: it removed again the $removed files it had written into $(quoted "$place")."
+if [ "$removed" -eq 0 ]; then
+  echo "make install failed, having written nothing into $(quoted "$place")."
+else
+  echo "make install failed: it removed again the $removed files it had written into $(quoted "$place")."
+fi
 exit 1
