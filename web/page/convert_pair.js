@@ -16,33 +16,34 @@
 // picture that ImageMagick reads with a palette or transparency. A
 // picture of more than 8 bits a channel is taken at the 8 bits the
 // browser decodes.
-(function () {
+(() => {
   'use strict';
 
-  var SIDE = 256;             // pixels per side of the program's bitmaps
-  var QUANTUM = 65535;        // the resampling's 16-bit steps
-  var EPSILON = 1e-12;
-  var BITMAP_HEADER = 54;     // file header and 40-byte info header, bytes
+  const SIDE = 256;             // pixels per side of the program's bitmaps
+  const QUANTUM = 65535;        // the resampling's 16-bit steps
+  const EPSILON = 1e-12;
+  const BITMAP_HEADER = 54;     // file header and 40-byte info header, bytes
 
-  var conversion = document.getElementById('conversion');
-  var convertButton = document.getElementById('convert');
-  var saveButton = document.getElementById('save');
-  var consoleView = document.getElementById('console');
-  var offered = null;   // the refused pair and how to run the program again
-  var converted = [];   // the converted pair, as {name, bytes}
-  var converting = false;
+  const conversion = document.getElementById('conversion');
+  const convertButton = document.getElementById('convert');
+  const saveButton = document.getElementById('save');
+  const consoleView = document.getElementById('console');
+  let offered = null;   // the refused pair and how to run the program again
+  let converted = [];   // the converted pair, as {name, bytes}
+  let converting = false;
 
   function sinc(x) {
     if (x === 0) return 1;
-    var px = Math.PI * x;
+    const px = Math.PI * x;
     return Math.sin(px) / px;
   }
 
-  var LANCZOS = {support: 3, weight: function (x) { return sinc(x) * sinc(x / 3); }};
+  const LANCZOS = {support: 3, weight: (x) => sinc(x) * sinc(x / 3)};
   // Mitchell-Netravali, B = C = 1/3.
-  var MITCHELL = {support: 2, weight: function (x) {
-    var B = 1 / 3, C = 1 / 3;
-    x = Math.abs(x);
+  const MITCHELL = {support: 2, weight: (signed) => {
+    const B = 1 / 3;
+    const C = 1 / 3;
+    const x = Math.abs(signed);
     if (x < 1) return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6;
     if (x < 2) return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6;
     return 0;
@@ -58,33 +59,33 @@
   // lines of `to` samples; sample i of line l is at l * lineStep + i * step,
   // three channels each.
   function resamplePass(source, from, to, lines, layout, filter) {
-    var factor = to / from;
-    var scale = Math.max(1 / factor + EPSILON, 1);
-    var support = scale * filter.support;
+    const factor = to / from;
+    let scale = Math.max(1 / factor + EPSILON, 1);
+    let support = scale * filter.support;
     if (support < 0.5) {
       support = 0.5;
       scale = 1;
     }
     scale = 1 / scale;
-    var target = new Float64Array(lines * to * 3);
-    for (var x = 0; x < to; x++) {
-      var bisect = (x + 0.5) / factor + EPSILON;
-      var start = Math.trunc(Math.max(bisect - support + 0.5, 0));
-      var stop = Math.trunc(Math.min(bisect + support + 0.5, from));
-      var weights = [];
-      var density = 0;
-      for (var n = start; n < stop; n++) {
-        var weight = filter.weight(scale * (n - bisect + 0.5));
+    const target = new Float64Array(lines * to * 3);
+    for (let x = 0; x < to; x++) {
+      const bisect = (x + 0.5) / factor + EPSILON;
+      const start = Math.trunc(Math.max(bisect - support + 0.5, 0));
+      const stop = Math.trunc(Math.min(bisect + support + 0.5, from));
+      const weights = [];
+      let density = 0;
+      for (let n = start; n < stop; n++) {
+        const weight = filter.weight(scale * (n - bisect + 0.5));
         weights.push(weight);
         density += weight;
       }
       if (density !== 0 && density !== 1) {
-        for (var k = 0; k < weights.length; k++) weights[k] /= density;
+        for (let k = 0; k < weights.length; k++) weights[k] /= density;
       }
-      for (var line = 0; line < lines; line++) {
-        for (var c = 0; c < 3; c++) {
-          var sum = 0;
-          for (var j = 0; j < weights.length; j++) {
+      for (let line = 0; line < lines; line++) {
+        for (let c = 0; c < 3; c++) {
+          let sum = 0;
+          for (let j = 0; j < weights.length; j++) {
             sum += weights[j] * source[layout(line, start + j, from) + c];
           }
           target[layout(line, x, to) + c] = clampToQuantum(sum);
@@ -98,21 +99,17 @@
   // at 256 x 256.
   function resize(samples, width, height, filter) {
     if (width === SIDE && height === SIDE) return samples;
-    // Rows of a picture `columns` wide: along a row, then along a column.
-    function across(columns) {
-      return function (line, i, count) { return (line * count + i) * 3; };
-    }
-    function down(columns) {
-      return function (line, i) { return (i * columns + line) * 3; };
-    }
+    // Along a row, then along a column of a picture `columns` wide.
+    const across = (line, i, count) => (line * count + i) * 3;
+    const down = (columns) => (line, i) => (i * columns + line) * 3;
     // Across first only for a picture taller than wide: the pass order that
     // ImageMagick takes for a square result.
     if (height > width) {
-      var wide = resamplePass(samples, width, SIDE, height, across(), filter);
+      const wide = resamplePass(samples, width, SIDE, height, across, filter);
       return resamplePass(wide, height, SIDE, SIDE, down(SIDE), filter);
     }
-    var tall = resamplePass(samples, height, SIDE, width, down(width), filter);
-    return resamplePass(tall, width, SIDE, SIDE, across(), filter);
+    const tall = resamplePass(samples, height, SIDE, width, down(width), filter);
+    return resamplePass(tall, width, SIDE, SIDE, across, filter);
   }
 
   // Whether ImageMagick reads the file as a picture with a palette (GIF,
@@ -120,18 +117,18 @@
   // a grey JPEG) or with transparency, which makes the enlarging filter
   // the one for shrinking too.
   function paletteOrAlpha(bytes) {
-    var text = String.fromCharCode.apply(null, bytes.subarray(0, 32));
+    const text = String.fromCharCode(...bytes.subarray(0, 32));
     if (text.slice(0, 3) === 'GIF') return true;
     if (text.slice(0, 2) === 'BM' && bytes.length > 29) return (bytes[28] | bytes[29] << 8) <= 8;
     if (text.slice(1, 4) === 'PNG' && bytes.length > 25) {
-      var depth = bytes[24];
-      var colourType = bytes[25];
+      const depth = bytes[24];
+      const colourType = bytes[25];
       if (colourType === 3 || colourType === 4 || colourType === 6 || (colourType === 0 && depth <= 8)) return true;
       return hasPngChunk(bytes, 'tRNS');
     }
     if (bytes[0] === 0xFF && bytes[1] === 0xD8) return jpegComponents(bytes) === 1;
     if (text.slice(0, 4) === 'RIFF' && text.slice(8, 12) === 'WEBP') {
-      var chunk = text.slice(12, 16);
+      const chunk = text.slice(12, 16);
       if (chunk === 'VP8X') return (bytes[20] & 0x10) !== 0;
       if (chunk === 'VP8L') return (bytes[24] & 0x10) !== 0;  // the alpha bit after width and height
     }
@@ -139,9 +136,9 @@
   }
 
   function hasPngChunk(bytes, type) {
-    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    for (var at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) {
-      var name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    for (let at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) {
+      const name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
       if (name === type) return true;
       if (name === 'IDAT' || name === 'IEND') return false;
     }
@@ -151,11 +148,11 @@
   // The colour components of a JPEG's frame, from its start-of-frame
   // marker; 0 when there is none.
   function jpegComponents(bytes) {
-    var at = 2;
+    let at = 2;
     while (at + 9 < bytes.length && bytes[at] === 0xFF) {
-      var marker = bytes[at + 1];
-      var length = bytes[at + 2] << 8 | bytes[at + 3];
-      var frame = marker >= 0xC0 && marker <= 0xCF && marker !== 0xC4 && marker !== 0xC8 && marker !== 0xCC;
+      const marker = bytes[at + 1];
+      const length = bytes[at + 2] << 8 | bytes[at + 3];
+      const frame = marker >= 0xC0 && marker <= 0xCF && marker !== 0xC4 && marker !== 0xC8 && marker !== 0xCC;
       if (frame) return bytes[at + 9];
       at += 2 + length;
     }
@@ -167,25 +164,23 @@
   function decode(bytes) {
     if (!bytes || typeof createImageBitmap !== 'function') return Promise.resolve(null);
     return createImageBitmap(new Blob([bytes]), {colorSpaceConversion: 'none', premultiplyAlpha: 'none'})
-      .then(function (bitmap) {
-        var canvas = document.createElement('canvas');
+      .then((bitmap) => {
+        const canvas = document.createElement('canvas');
         canvas.width = bitmap.width;
         canvas.height = bitmap.height;
-        var context = canvas.getContext('2d', {willReadFrequently: true});
+        const context = canvas.getContext('2d', {willReadFrequently: true});
         context.drawImage(bitmap, 0, 0);
-        var rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
         bitmap.close();
         return {width: canvas.width, height: canvas.height, rgba: rgba};
-      }, function () {
-        return null;
-      });
+      }, () => null);
   }
 
   // A 256 x 256 24-bit uncompressed bitmap, bottom row first.
   function bitmapFile(samples) {
-    var rowBytes = SIDE * 3;
-    var bytes = new Uint8Array(BITMAP_HEADER + rowBytes * SIDE);
-    var view = new DataView(bytes.buffer);
+    const rowBytes = SIDE * 3;
+    const bytes = new Uint8Array(BITMAP_HEADER + rowBytes * SIDE);
+    const view = new DataView(bytes.buffer);
     bytes[0] = 0x42;  // 'BM'
     bytes[1] = 0x4D;
     view.setUint32(2, bytes.length, true);
@@ -196,12 +191,12 @@
     view.setUint16(26, 1, true);    // planes
     view.setUint16(28, 24, true);   // bits per pixel
     view.setUint32(34, rowBytes * SIDE, true);
-    for (var row = 0; row < SIDE; row++) {
-      var at = BITMAP_HEADER + (SIDE - 1 - row) * rowBytes;
-      for (var column = 0; column < SIDE; column++) {
-        var sample = (row * SIDE + column) * 3;
-        for (var c = 0; c < 3; c++) {
-          var q = samples[sample + 2 - c];  // blue, green, red
+    for (let row = 0; row < SIDE; row++) {
+      const at = BITMAP_HEADER + (SIDE - 1 - row) * rowBytes;
+      for (let column = 0; column < SIDE; column++) {
+        const sample = (row * SIDE + column) * 3;
+        for (let c = 0; c < 3; c++) {
+          const q = samples[sample + 2 - c];  // blue, green, red
           bytes[at + column * 3 + c] = (q + 128 - ((q + 128) >> 8)) >> 8;
         }
       }
@@ -210,18 +205,18 @@
   }
 
   function convertedName(name) {
-    var dot = name.lastIndexOf('.');
+    const dot = name.lastIndexOf('.');
     return (dot > 0 ? name.slice(0, dot) : name) + '.bmp';
   }
 
   function convertFile(file, picture) {
-    var count = picture.width * picture.height;
-    var samples = new Float64Array(count * 3);
-    for (var p = 0; p < count; p++) {
-      for (var c = 0; c < 3; c++) samples[p * 3 + c] = picture.rgba[p * 4 + c] * 257;
+    const count = picture.width * picture.height;
+    const samples = new Float64Array(count * 3);
+    for (let p = 0; p < count; p++) {
+      for (let c = 0; c < 3; c++) samples[p * 3 + c] = picture.rgba[p * 4 + c] * 257;
     }
-    var enlarging = (SIDE / picture.width) * (SIDE / picture.height) > 1;
-    var filter = enlarging || paletteOrAlpha(file.bytes) ? MITCHELL : LANCZOS;
+    const enlarging = (SIDE / picture.width) * (SIDE / picture.height) > 1;
+    const filter = enlarging || paletteOrAlpha(file.bytes) ? MITCHELL : LANCZOS;
     return {name: convertedName(file.name),
             bytes: bitmapFile(resize(samples, picture.width, picture.height, filter))};
   }
@@ -232,8 +227,8 @@
     saveButton.hidden = !saveShown;
   }
 
-  document.addEventListener('pairrun', function (event) {
-    var run = event.detail;
+  document.addEventListener('pairrun', (event) => {
+    const run = event.detail;
     if (converting) {
       // The program's run on the pair just converted.
       converting = false;
@@ -244,17 +239,17 @@
     converted = [];
     show(false, false);
     if (!run.refused) return;
-    Promise.all([decode(run.image.bytes), decode(run.mask.bytes)]).then(function (pictures) {
+    Promise.all([decode(run.image.bytes), decode(run.mask.bytes)]).then((pictures) => {
       if (!pictures[0] || !pictures[1]) return;
-      offered = {image: run.image, mask: run.mask, pictures: pictures, rerun: run.rerun};
+      offered = {image: run.image, mask: run.mask, pictures, rerun: run.rerun};
       show(true, false);
     });
   });
 
-  convertButton.addEventListener('click', function () {
+  convertButton.addEventListener('click', () => {
     if (!offered) return;
     converted = [convertFile(offered.image, offered.pictures[0]), convertFile(offered.mask, offered.pictures[1])];
-    var verdict = consoleView.textContent;
+    const verdict = consoleView.textContent;
     converting = true;
     show(false, false);
     offered.rerun(converted[0], converted[1]);
@@ -263,15 +258,15 @@
     offered = null;
   });
 
-  saveButton.addEventListener('click', function () {
-    converted.forEach(function (file) {
-      var link = document.createElement('a');
+  saveButton.addEventListener('click', () => {
+    for (const file of converted) {
+      const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([file.bytes], {type: 'image/bmp'}));
       link.download = file.name;
       document.body.appendChild(link);
       link.click();
       link.remove();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-    });
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }
   });
 })();
