@@ -7,8 +7,9 @@
 //
 // does: exactly 256 x 256, the aspect ignored, 24 bits, bottom-up, opaque;
 // a picture already 256 x 256 keeps every pixel. The program then runs on
-// the converted pair, named as the originals with .bmp, below its verdict
-// on the originals; #save downloads the two bitmaps for the desktop.
+// the converted pair, named as the originals with -image.bmp and
+// -masque.bmp, below its verdict on the originals; #save-image and
+// #save-mask download the two bitmaps for the desktop, one a click.
 //
 // The resampling is ImageMagick's: two passes of a separable filter in
 // 16-bit steps, down first unless the picture is taller than wide;
@@ -26,11 +27,13 @@
 
   const conversion = document.getElementById('conversion');
   const convertButton = document.getElementById('convert');
-  const saveButton = document.getElementById('save');
+  const saveButtons = [document.getElementById('save-image'), document.getElementById('save-mask')];
   const consoleView = document.getElementById('console');
-  let offered = null;   // the refused pair and how to run the program again
+  let offered = null;   // the refused pair on screen and how to run the program again
   let converted = [];   // the converted pair, as {name, bytes}
   let converting = false;
+  let latestRun = 0;    // the run on screen
+  let convertedRun = 0; // the run on the converted pair, while on screen
 
   function sinc(x) {
     if (x === 0) return 1;
@@ -204,12 +207,14 @@
     return bytes;
   }
 
-  function convertedName(name) {
+  // Each bitmap named with what it is, so that a picture and a mask of
+  // the same name (a.png, a.jpg) stay two files on the disk.
+  function convertedName(name, role) {
     const dot = name.lastIndexOf('.');
-    return (dot > 0 ? name.slice(0, dot) : name) + '.bmp';
+    return (dot > 0 ? name.slice(0, dot) : name) + '-' + role + '.bmp';
   }
 
-  function convertFile(file, picture) {
+  function convertFile(file, picture, role) {
     const count = picture.width * picture.height;
     const samples = new Float64Array(count * 3);
     for (let p = 0; p < count; p++) {
@@ -217,30 +222,41 @@
     }
     const enlarging = (SIDE / picture.width) * (SIDE / picture.height) > 1;
     const filter = enlarging || paletteOrAlpha(file.bytes) ? MITCHELL : LANCZOS;
-    return {name: convertedName(file.name),
+    return {name: convertedName(file.name, role),
             bytes: bitmapFile(resize(samples, picture.width, picture.height, filter))};
   }
 
   function show(convertShown, saveShown) {
     conversion.hidden = !convertShown && !saveShown;
     convertButton.hidden = !convertShown;
-    saveButton.hidden = !saveShown;
+    for (const button of saveButtons) button.hidden = !saveShown;
   }
 
-  document.addEventListener('pairrun', (event) => {
-    const run = event.detail;
+  // Every run begins by leaving the one before: its offer goes, and a
+  // decoding of its files that ends later offers nothing.
+  document.addEventListener('pairstart', (event) => {
+    latestRun = event.detail.run;
     if (converting) {
       // The program's run on the pair just converted.
       converting = false;
-      show(false, true);
+      convertedRun = latestRun;
       return;
     }
     offered = null;
     converted = [];
+    convertedRun = 0;
     show(false, false);
+  });
+
+  document.addEventListener('pairrun', (event) => {
+    const run = event.detail;
+    if (run.run === convertedRun) {
+      show(false, true);
+      return;
+    }
     if (!run.refused) return;
     Promise.all([decode(run.image.bytes), decode(run.mask.bytes)]).then((pictures) => {
-      if (!pictures[0] || !pictures[1]) return;
+      if (!pictures[0] || !pictures[1] || run.run !== latestRun) return;
       offered = {image: run.image, mask: run.mask, pictures, rerun: run.rerun};
       show(true, false);
     });
@@ -248,25 +264,28 @@
 
   convertButton.addEventListener('click', () => {
     if (!offered) return;
-    converted = [convertFile(offered.image, offered.pictures[0]), convertFile(offered.mask, offered.pictures[1])];
+    const {image, mask, pictures, rerun} = offered;
+    offered = null;
+    converted = [convertFile(image, pictures[0], 'image'), convertFile(mask, pictures[1], 'masque')];
     const verdict = consoleView.textContent;
     converting = true;
     show(false, false);
-    offered.rerun(converted[0], converted[1]);
+    rerun(converted[0], converted[1]);
     // The verdict on the originals stays above the new run's.
     consoleView.textContent = verdict;
-    offered = null;
   });
 
-  saveButton.addEventListener('click', () => {
-    for (const file of converted) {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([file.bytes], {type: 'image/bmp'}));
-      link.download = file.name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-    }
-  });
+  // One download for each click: a browser asks before letting a page
+  // start a second one from the same click.
+  saveButtons.forEach((button, which) => button.addEventListener('click', () => {
+    const file = converted[which];
+    if (!file) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([file.bytes], {type: 'image/bmp'}));
+    link.download = file.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }));
 })();

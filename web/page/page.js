@@ -173,6 +173,8 @@
     consoleView.textContent = '';
     document.title = pageTitle;
     setState('loading');
+    // Whatever was shown of the pair before is left behind from here on.
+    document.dispatchEvent(new CustomEvent('pairstart', {detail: {run}}));
     const note = image.foreign || mask.foreign ? 'foreign' : '';
     let ended = false;
     const canvas = preparedCanvas || freshCanvas();
@@ -199,7 +201,7 @@
       const names = placePair(module, image, mask);
       viewer = module;
       module.callMain(names);
-      document.dispatchEvent(new CustomEvent('pairrun', {detail: {image, mask, refused: ended, rerun: runPair}}));
+      document.dispatchEvent(new CustomEvent('pairrun', {detail: {run, image, mask, refused: ended, rerun: runPair}}));
       if (!ended) {
         setState('running', note);
         canvas.focus({preventScroll: true});

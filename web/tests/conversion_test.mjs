@@ -28,8 +28,9 @@ before(async () => {
   writeFileSync(join(site.root, 'fixtures', 'heights.png'),
                 encodePng(400, 300, (x, y) => [pattern(x, y)[0]], {grey: true}));
   writeFileSync(join(site.root, 'fixtures', 'notes.txt'), 'not a picture\n');
-  // A grey JPEG and a GIF, written by ImageMagick from the wide PNG.
-  for (const [name, options] of [['grey.jpg', ['-type', 'Grayscale']], ['palette.gif', []]]) {
+  // A grey JPEG and a GIF, written by ImageMagick from the wide PNG: a pair
+  // of one name.
+  for (const [name, options] of [['wide.jpg', ['-type', 'Grayscale']], ['wide.gif', []]]) {
     const made = spawnSync('convert', [join(site.root, 'fixtures', 'wide.png'), ...options,
                                        join(site.root, 'fixtures', name)], {encoding: 'utf8'});
     if (made.status !== 0) throw new Error(`convert: ${made.stderr}`);
@@ -87,12 +88,13 @@ describe('converting a refused pair', () => {
     // A picture of the program's size keeps every pixel; the mask, a
     // bitmap one pixel too narrow, is enlarged.
     {name: 'a 256 x 256 PNG and a bitmap of another size', image: 'photo.png', mask: 'narrow.bmp',
-     converted: ['photo.bmp', 'narrow.bmp']},
+     converted: ['photo-image.bmp', 'narrow-masque.bmp']},
     {name: 'PNGs larger than 256 x 256, one wider and one taller', image: 'wide.png', mask: 'tall.png',
-     converted: ['wide.bmp', 'tall.bmp']},
-    {name: 'a grey JPEG and a GIF', image: 'grey.jpg', mask: 'palette.gif', converted: ['grey.bmp', 'palette.bmp']},
+     converted: ['wide-image.bmp', 'tall-masque.bmp']},
+    {name: 'a grey JPEG and a GIF of the same name', image: 'wide.jpg', mask: 'wide.gif',
+     converted: ['wide-image.bmp', 'wide-masque.bmp']},
     {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
-     converted: ['small.bmp', 'heights.bmp']},
+     converted: ['small-image.bmp', 'heights-masque.bmp']},
   ];
   // The frame and the console of ImageMagick's conversion, and a page that
   // converted the pair itself and now runs the program on it.
@@ -109,7 +111,7 @@ describe('converting a refused pair', () => {
     const verdict = await consoleText(page);
     assert.doesNotMatch(verdict, /Analyse terminee/);
     await page.waitForSelector('#convert', {visible: true});
-    assert.equal(await page.$eval('#save', (button) => button.hidden), true);
+    assert.equal(await page.$eval('#save-image', (button) => button.hidden), true);
     await page.click('#convert');
     await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
     assert.equal(await consoleText(page), verdict + referenceConsole);
@@ -132,8 +134,9 @@ describe('converting a refused pair', () => {
       const folder = mkdtempSync(join(tmpdir(), 'orvane2-saved-'));
       try {
         await allowDownloads(page, folder);
-        await page.click('#save');
-        for (let i = 0; i < 2; i++) {
+        // One file a click: a browser asks before a second download from one.
+        for (const [i, button] of ['#save-image', '#save-mask'].entries()) {
+          await page.click(button);
           const saved = await waitForFile(join(folder, converted[i]));
           assert.equal(saved.length, 54 + 256 * 256 * 3);
           assert.equal(largestDifference(bitmapPixels(saved), bitmapPixels(expected[i])), 0,
@@ -158,6 +161,34 @@ describe('converting a refused pair', () => {
     await (await page.$('#image')).uploadFile(join(site.root, 'fixtures', 'picture.bmp'));
     await (await page.$('#mask')).uploadFile(join(site.root, 'fixtures', 'flat.bmp'));
     await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+    assert.equal(await page.$eval('#conversion', (offer) => offer.hidden), true);
+    await finish(page);
+  });
+
+  it('offers nothing for a refused pair left before its files were decoded', async () => {
+    const page = await openPage(site);
+    // The page's decoding of pictures held until the test lets it go on.
+    await page.evaluate(() => {
+      const decode = window.createImageBitmap;
+      window.decodingHeld = new Promise((done) => { window.releaseDecoding = done; });
+      window.decoding = 0;
+      window.decoded = 0;
+      window.createImageBitmap = async (...args) => {
+        window.decoding++;
+        const bitmap = await decode(...args);
+        await window.decodingHeld;
+        window.decoded++;
+        return bitmap;
+      };
+    });
+    await choose(page, 'wide.png', 'tall.png');
+    assert.equal(await settled(page), 'ended');
+    await choose(page, 'picture.bmp', 'flat.bmp');
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+    await page.evaluate(() => window.releaseDecoding());
+    await page.waitForFunction(() => window.decoded === window.decoding);
+    // A frame later, whatever the decoding led to is on screen.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
     assert.equal(await page.$eval('#conversion', (offer) => offer.hidden), true);
     await finish(page);
   });
