@@ -17,6 +17,7 @@
     unavailable: 'Le programme n\'a pas pu être chargé.',
     awaiting: 'Image reçue : déposez maintenant le masque.',
     tooMany: ' fichiers déposés : déposez-en deux, l\'image puis le masque.',
+    unreachable: 'Le réseau ne répond pas, et ce fichier n\'a pas été gardé pour une visite sans réseau.',
   };
   // Each file of a pair in a folder of its own in the program's file system.
   const FOLDERS = {image: '/image', mask: '/masque'};
@@ -47,9 +48,9 @@
   let webGL = true;            // false once the browser could not make that context
   let preparedCanvas = null;   // the next run's canvas, its context made
 
-  function setState(state, note) {
+  function setState(state, ...notes) {
     statusView.dataset.state = state;
-    statusView.textContent = MESSAGES[state] + (note ? ' ' + MESSAGES[note] : '');
+    statusView.textContent = [state, ...notes].map((name) => MESSAGES[name]).join(' ');
   }
 
   // A file of the pair: its name as the program is given it, and its bytes,
@@ -80,7 +81,8 @@
   }
 
   // Only this site's own files are fetched; any other address is refused
-  // without a request.
+  // without a request. A file the network could not bring (offline, one
+  // the page's worker does not keep) is marked unreachable.
   function readSiteFile(address) {
     let url;
     try {
@@ -93,7 +95,8 @@
     if (url.origin !== location.origin) return Promise.resolve({name, bytes: null, foreign: true});
     return fetch(url.href, {credentials: 'same-origin'})
       .then((response) => (response.ok ? response.arrayBuffer() : null))
-      .then((buffer) => ({name, bytes: buffer && new Uint8Array(buffer)}), () => ({name, bytes: null}));
+      .then((buffer) => ({name, bytes: buffer && new Uint8Array(buffer)}),
+            () => ({name, bytes: null, unreachable: true}));
   }
 
   // Ends a viewer still open, as q does; the program then lets go of its GL
@@ -175,7 +178,7 @@
     setState('loading');
     // Whatever was shown of the pair before is left behind from here on.
     document.dispatchEvent(new CustomEvent('pairstart', {detail: {run}}));
-    const note = image.foreign || mask.foreign ? 'foreign' : '';
+    const notes = ['foreign', 'unreachable'].filter((note) => image[note] || mask[note]);
     let ended = false;
     const canvas = preparedCanvas || freshCanvas();
     preparedCanvas = null;
@@ -194,7 +197,7 @@
         // A lost context leaves its canvas white: an empty one takes its place.
         freshCanvas();
         document.title = pageTitle;
-        setState('ended', note);
+        setState('ended', ...notes);
       },
     }).then((module) => {
       if (!current()) return;
@@ -203,7 +206,7 @@
       module.callMain(names);
       document.dispatchEvent(new CustomEvent('pairrun', {detail: {run, image, mask, refused: ended, rerun: runPair}}));
       if (!ended) {
-        setState('running', note);
+        setState('running', ...notes);
         canvas.focus({preventScroll: true});
       }
     }, (error) => {
@@ -303,4 +306,17 @@
 
   // The program's script comes after this one.
   window.addEventListener('DOMContentLoaded', start);
+
+  // The worker that keeps the page for use without the network is
+  // installed once the first load is over (the page, the program's code,
+  // the pair in the address, a frame drawn), so that it takes what the
+  // browser has just loaded instead of competing with it.
+  if ('serviceWorker' in navigator) {
+    const loaded = new Promise((done) => window.addEventListener('load', done));
+    const settledFirst = Promise.allSettled([loaded, compiledViewer, ...(queryPair ? Object.values(queryPair) : [])]);
+    settledFirst
+      .then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))
+      .then(() => navigator.serviceWorker.register('service_worker.js'))
+      .catch((error) => console.warn('no offline copy: ' + error));
+  }
 })();

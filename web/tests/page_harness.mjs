@@ -88,6 +88,7 @@ export async function startSite({withoutWebGL = false} = {}) {
   return {
     url,
     root,
+    server,
     expected: JSON.parse(made.stdout),
     browser,
     async stop() {

@@ -149,6 +149,34 @@ describe('the page\'s server', () => {
   });
 });
 
+describe('the page\'s server and the browser\'s cache', () => {
+  let server;
+  before(async () => {
+    server = await startServer(site);
+  });
+  after(() => server?.child.kill());
+
+  it('says a file has not changed to a request that names it as it is, in each of its forms', async () => {
+    for (const headers of [{}, {'Accept-Encoding': 'gzip'}, {'Accept-Encoding': 'br'}]) {
+      const full = await get(server.url, '/page.js', {headers});
+      assert.equal(full.headers['cache-control'], 'no-cache');
+      const tag = full.headers.etag;
+      for (const sent of [tag, `W/${tag}`, `"other", ${tag}`]) {
+        const again = await get(server.url, '/page.js', {headers: {...headers, 'If-None-Match': sent}});
+        assert.deepEqual([again.status, again.body.length, again.headers.etag], [304, 0, tag], sent);
+      }
+      assert.equal((await get(server.url, '/page.js', {headers: {...headers, 'If-None-Match': '"other"'}})).status,
+                   200);
+    }
+    // Changed on disk: the old tag no longer names it.
+    const tag = (await get(server.url, '/sub/tiny.bmp')).headers.etag;
+    writeFileSync(join(site, 'sub', 'tiny.bmp'), 'BMBM');
+    const changed = await get(server.url, '/sub/tiny.bmp', {headers: {'If-None-Match': tag}});
+    assert.deepEqual([changed.status, changed.body.toString()], [200, 'BMBM']);
+    writeFileSync(join(site, 'sub', 'tiny.bmp'), 'BM');
+  });
+});
+
 describe('the page\'s server when it cannot serve', () => {
   // Ends at once with one line naming what is wrong.
   function refusal(...args) {

@@ -183,16 +183,42 @@ async function answer(root, request, response) {
   }
 }
 
+// A tag for the file as it is now, which a later request can send back
+// (If-None-Match) to be told it has not changed; a compressed form's tag
+// ends with its encoding.
+function fileTag(stat) {
+  return [stat.ino, stat.size, Math.round(stat.mtimeMs * 1000)].map((n) => n.toString(36)).join('-');
+}
+
+// The tag of If-None-Match that names the file as it is now, or null.
+function matchingTag(header, tag) {
+  for (const sent of (header ?? '').split(',').map((part) => part.trim().replace(/^W\//, ''))) {
+    const inner = /^"([^"]*)"$/.exec(sent)?.[1];
+    if (inner !== undefined && inner.replace(/-(br|gzip)$/, '') === tag) return sent;
+  }
+  return null;
+}
+
 async function send(file, request, response) {
   const type = TYPES[extname(file.real)] || 'application/octet-stream';
-  const headers = {'Content-Type': type, 'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding'};
+  // Kept by the browser, and asked about again each time it is used: the
+  // page's worker then keeps what the page loaded without moving it again.
+  const headers = {'Content-Type': type, 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
   const size = file.stat.size;
+  const tag = fileTag(file.stat);
+  const unchanged = matchingTag(request.headers['if-none-match'], tag);
+  if (unchanged) {
+    response.writeHead(304, {...headers, ETag: unchanged}).end();
+    return;
+  }
+  headers.ETag = `"${tag}"`;
   const encoding = STORED_TYPES.has(type) || size > COMPRESSED_FILE_LIMIT ? undefined
                  : acceptedEncodings(request.headers['accept-encoding'])[0];
   if (encoding) {
     const smaller = await encodedBody(file, encoding);
     if (smaller.length < size) {
       headers['Content-Encoding'] = encoding;
+      headers.ETag = `"${tag}-${encoding}"`;
       headers['Content-Length'] = smaller.length;
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : smaller);
