@@ -67,36 +67,51 @@
     statusView.textContent = count + MESSAGES.tooMany;
   }
 
-  // The last part of the address, decoded unless that would make it a path
-  // or a name no file can have.
-  function nameInUrl(path) {
-    const segments = path.split('/');
-    const raw = segments[segments.length - 1] || 'index';
-    try {
-      const name = decodeURIComponent(raw);
-      return /[/\0]/.test(name) || name === '.' || name === '..' ? raw : name;
-    } catch {
-      return raw;
+  // A file of this site named in the page's address (?image=NAME): a path
+  // as the desktop program takes one, each of its parts a file's name,
+  // encoded whole (spaces, '%', '#', '?', '\\' and line ends included), so
+  // that the page reads the very file the program would open in the
+  // site's folder. `.`, `..`, an empty name or a folder is a file the page
+  // cannot read. An address with a scheme (http://…) is taken as it is.
+  // Returns the address and the name the program is given, or no address.
+  const ADDRESS_WITH_SCHEME = /^[a-z][a-z\d+.-]*:\/\//i;
+  function siteAddress(value) {
+    if (ADDRESS_WITH_SCHEME.test(value)) {
+      try {
+        const url = new URL(value);
+        const last = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+        let name = last;
+        try {
+          name = decodeURIComponent(last);
+        } catch {
+          // kept as it is written
+        }
+        return {url: name && !name.includes('/') ? url : null, name: name || value};
+      } catch {
+        // No address at all: a file that does not exist.
+        return {url: null, name: value.split(/[?#]/)[0].split('/').pop()};
+      }
     }
+    const parts = value.split('/');
+    const name = parts[parts.length - 1];
+    if (name === '' || name === '.' || name === '..') return {url: null, name: value};
+    return {url: new URL(parts.map(encodeURIComponent).join('/'), location.href), name};
   }
 
   // Only this site's own files are fetched; any other address is refused
-  // without a request. A file the network could not bring (offline, one
-  // the page's worker does not keep) is marked unreachable.
-  function readSiteFile(address) {
-    let url;
-    try {
-      url = new URL(address, location.href);
-    } catch {
-      // No address at all: a file that does not exist.
-      return Promise.resolve({name: nameInUrl(address.split(/[?#]/)[0]), bytes: null});
-    }
-    const name = nameInUrl(url.pathname);
+  // without a request, and so is a redirect, which could lead to another
+  // site (where it leads is known only by following it). A file the
+  // network could not bring (offline, one the page's worker does not keep)
+  // is marked unreachable.
+  function readSiteFile(value) {
+    const {url, name} = siteAddress(value);
+    if (!url) return Promise.resolve({name, bytes: null});
     if (url.origin !== location.origin) return Promise.resolve({name, bytes: null, foreign: true});
-    return fetch(url.href, {credentials: 'same-origin'})
-      .then((response) => (response.ok ? response.arrayBuffer() : null))
-      .then((buffer) => ({name, bytes: buffer && new Uint8Array(buffer)}),
-            () => ({name, bytes: null, unreachable: true}));
+    return fetch(url.href, {credentials: 'same-origin', redirect: 'manual'}).then((response) => {
+      if (response.type === 'opaqueredirect') return {name, bytes: null, foreign: true};
+      if (!response.ok) return {name, bytes: null};
+      return response.arrayBuffer().then((buffer) => ({name, bytes: new Uint8Array(buffer)}));
+    }).catch(() => ({name, bytes: null, unreachable: true}));
   }
 
   // Ends a viewer still open, as q does; the program then lets go of its GL
