@@ -3,10 +3,16 @@
 // browser decodes as pictures (PNG, JPEG, GIF, WebP, a bitmap of another
 // size, depth or header), #convert converts both as
 //
-//   convert FILE -resize 256x256! -type TrueColor out.bmp
+//   convert FILE -auto-orient -resize 256x256! -type TrueColor out.bmp
 //
-// does: exactly 256 x 256, the aspect ignored, 24 bits, bottom-up, opaque;
-// a picture already 256 x 256 keeps every pixel. The program then runs on
+// does: turned as its EXIF orientation says (the browser does so as it
+// decodes), exactly 256 x 256, the aspect ignored, 24 bits, bottom-up,
+// opaque; a picture already 256 x 256 keeps every pixel. A PNG of linear
+// light (its gamma chunk) is written in sRGB, as ImageMagick writes it;
+// other gammas and a colour profile change nothing. Transparency is
+// dropped: each pixel keeps the colour stored under it, as ImageMagick's
+// -type TrueColor does, and where resampled each colour counts as much as
+// it is opaque. The program then runs on
 // the converted pair, named as the originals with -image.bmp and
 // -masque.bmp, below its verdict on the originals; #save-image and
 // #save-mask download the two bitmaps for the desktop, one a click.
@@ -58,10 +64,19 @@
     return Math.floor(value + 0.5);
   }
 
-  // One pass along one axis: `lines` lines of `from` samples each become
-  // lines of `to` samples; sample i of line l is at l * lineStep + i * step,
-  // three channels each.
-  function resamplePass(source, from, to, lines, layout, filter) {
+  // ImageMagick's reciprocal, which stays finite: a colour weighted by no
+  // opacity at all comes out black.
+  function perceptibleReciprocal(x) {
+    const sign = x < 0 ? -1 : 1;
+    return sign * x >= EPSILON ? 1 / x : sign / EPSILON;
+  }
+
+  // One pass along one axis: `lines` lines of `from` pixels each become
+  // lines of `to` pixels; pixel i of line l is at layout(l, i, count) times
+  // `channels`. With four channels the fourth is the pixel's opacity (0 is
+  // opaque), and each colour is weighted by how opaque its pixel is, as
+  // ImageMagick resamples a picture with transparency.
+  function resamplePass(source, from, to, lines, layout, filter, channels) {
     const factor = to / from;
     let scale = Math.max(1 / factor + EPSILON, 1);
     let support = scale * filter.support;
@@ -70,7 +85,7 @@
       scale = 1;
     }
     scale = 1 / scale;
-    const target = new Float64Array(lines * to * 3);
+    const target = new Float64Array(lines * to * channels);
     for (let x = 0; x < to; x++) {
       const bisect = (x + 0.5) / factor + EPSILON;
       const start = Math.trunc(Math.max(bisect - support + 0.5, 0));
@@ -86,33 +101,50 @@
         for (let k = 0; k < weights.length; k++) weights[k] /= density;
       }
       for (let line = 0; line < lines; line++) {
-        for (let c = 0; c < 3; c++) {
-          let sum = 0;
-          for (let j = 0; j < weights.length; j++) {
-            sum += weights[j] * source[layout(line, start + j, from) + c];
+        const at = layout(line, x, to) * channels;
+        if (channels === 3) {
+          for (let c = 0; c < 3; c++) {
+            let sum = 0;
+            for (let j = 0; j < weights.length; j++) {
+              sum += weights[j] * source[layout(line, start + j, from) * 3 + c];
+            }
+            target[at + c] = clampToQuantum(sum);
           }
-          target[layout(line, x, to) + c] = clampToQuantum(sum);
+          continue;
         }
+        const sums = [0, 0, 0];
+        let opacity = 0;
+        let gamma = 0;
+        for (let j = 0; j < weights.length; j++) {
+          const from4 = layout(line, start + j, from) * 4;
+          const alpha = weights[j] * (QUANTUM - source[from4 + 3]) / QUANTUM;
+          for (let c = 0; c < 3; c++) sums[c] += alpha * source[from4 + c];
+          opacity += weights[j] * source[from4 + 3];
+          gamma += alpha;
+        }
+        const reciprocal = perceptibleReciprocal(gamma);
+        for (let c = 0; c < 3; c++) target[at + c] = clampToQuantum(reciprocal * sums[c]);
+        target[at + 3] = clampToQuantum(opacity);
       }
     }
     return target;
   }
 
-  // A picture's width x height RGB samples (16-bit steps, top row first)
-  // at 256 x 256.
-  function resize(samples, width, height, filter) {
+  // A picture's width x height samples (16-bit steps, top row first,
+  // `channels` a pixel) at 256 x 256.
+  function resize(samples, width, height, filter, channels) {
     if (width === SIDE && height === SIDE) return samples;
     // Along a row, then along a column of a picture `columns` wide.
-    const across = (line, i, count) => (line * count + i) * 3;
-    const down = (columns) => (line, i) => (i * columns + line) * 3;
+    const across = (line, i, count) => line * count + i;
+    const down = (columns) => (line, i) => i * columns + line;
     // Across first only for a picture taller than wide: the pass order that
     // ImageMagick takes for a square result.
     if (height > width) {
-      const wide = resamplePass(samples, width, SIDE, height, across, filter);
-      return resamplePass(wide, height, SIDE, SIDE, down(SIDE), filter);
+      const wide = resamplePass(samples, width, SIDE, height, across, filter, channels);
+      return resamplePass(wide, height, SIDE, SIDE, down(SIDE), filter, channels);
     }
-    const tall = resamplePass(samples, height, SIDE, width, down(width), filter);
-    return resamplePass(tall, width, SIDE, SIDE, across, filter);
+    const tall = resamplePass(samples, height, SIDE, width, down(width), filter, channels);
+    return resamplePass(tall, width, SIDE, SIDE, across, filter, channels);
   }
 
   // Whether ImageMagick reads the file as a picture with a palette (GIF,
@@ -138,14 +170,36 @@
     return false;
   }
 
-  function hasPngChunk(bytes, type) {
+  // The body of a PNG's chunk of that type before its pixels, or null.
+  function pngChunk(bytes, type) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     for (let at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) {
       const name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
-      if (name === type) return true;
-      if (name === 'IDAT' || name === 'IEND') return false;
+      if (name === type) return bytes.subarray(at + 8, Math.min(at + 8 + view.getUint32(at), bytes.length));
+      if (name === 'IDAT' || name === 'IEND') return null;
     }
-    return false;
+    return null;
+  }
+
+  function hasPngChunk(bytes, type) {
+    return pngChunk(bytes, type) !== null;
+  }
+
+  // Whether ImageMagick reads the file as linear light, which it writes
+  // into the bitmap in sRGB: a PNG whose gamma chunk says more than 0.75
+  // (1.0 is linear) and that has no sRGB chunk, which would override it.
+  // Every other gamma is kept as it is stored.
+  function linearLight(bytes) {
+    if (String.fromCharCode(...bytes.subarray(1, 4)) !== 'PNG' || hasPngChunk(bytes, 'sRGB')) return false;
+    const gamma = pngChunk(bytes, 'gAMA');
+    return gamma !== null && gamma.length === 4 &&
+           new DataView(gamma.buffer, gamma.byteOffset).getUint32(0) > 75000;  // gamma times 100,000
+  }
+
+  // A sample of linear light in sRGB, as ImageMagick writes one.
+  function toSrgb(q) {
+    return clampToQuantum(q <= 0.0031308 * QUANTUM ? 12.92 * q
+                          : QUANTUM * (1.055 * Math.pow(q / QUANTUM, 1 / 2.4) - 0.055));
   }
 
   // The colour components of a JPEG's frame, from its start-of-frame
@@ -162,25 +216,59 @@
     return 0;
   }
 
+  // A decoded picture's RGBA bytes, top row first, each pixel's colour as
+  // stored even where it is transparent: read back from a WebGL texture
+  // (a 2D canvas keeps colours multiplied by their alpha, which loses
+  // them). Null when WebGL cannot hold the picture.
+  function storedPixels(bitmap) {
+    const canvas = document.createElement('canvas');
+    const gl = canvas.getContext('webgl', {premultipliedAlpha: false, antialias: false, depth: false});
+    if (!gl) return null;
+    try {
+      if (bitmap.width > gl.getParameter(gl.MAX_TEXTURE_SIZE) || bitmap.height > gl.getParameter(gl.MAX_TEXTURE_SIZE)) {
+        return null;
+      }
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+      gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
+      if (gl.checkFramebufferStatus(gl.FRAMEBUFFER) !== gl.FRAMEBUFFER_COMPLETE) return null;
+      const rgba = new Uint8Array(bitmap.width * bitmap.height * 4);
+      gl.readPixels(0, 0, bitmap.width, bitmap.height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+      return gl.getError() === gl.NO_ERROR ? rgba : null;
+    } finally {
+      // Let go at once: a browser keeps only a few contexts.
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+    }
+  }
+
+  function canvasPixels(bitmap) {
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(bitmap, 0, 0);
+    return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  }
+
   // The file's pixels as the browser decodes them, untouched by colour
   // management; null when it is no picture the browser knows.
   function decode(bytes) {
     if (!bytes || typeof createImageBitmap !== 'function') return Promise.resolve(null);
     return createImageBitmap(new Blob([bytes]), {colorSpaceConversion: 'none', premultiplyAlpha: 'none'})
       .then((bitmap) => {
-        const canvas = document.createElement('canvas');
-        canvas.width = bitmap.width;
-        canvas.height = bitmap.height;
-        const context = canvas.getContext('2d', {willReadFrequently: true});
-        context.drawImage(bitmap, 0, 0);
-        const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const rgba = storedPixels(bitmap) || canvasPixels(bitmap);
+        const picture = {width: bitmap.width, height: bitmap.height, rgba};
         bitmap.close();
-        return {width: canvas.width, height: canvas.height, rgba: rgba};
+        return picture;
       }, () => null);
   }
 
   // A 256 x 256 24-bit uncompressed bitmap, bottom row first.
-  function bitmapFile(samples) {
+  function bitmapFile(samples, channels) {
     const rowBytes = SIDE * 3;
     const bytes = new Uint8Array(BITMAP_HEADER + rowBytes * SIDE);
     const view = new DataView(bytes.buffer);
@@ -197,7 +285,7 @@
     for (let row = 0; row < SIDE; row++) {
       const at = BITMAP_HEADER + (SIDE - 1 - row) * rowBytes;
       for (let column = 0; column < SIDE; column++) {
-        const sample = (row * SIDE + column) * 3;
+        const sample = (row * SIDE + column) * channels;
         for (let c = 0; c < 3; c++) {
           const q = samples[sample + 2 - c];  // blue, green, red
           bytes[at + column * 3 + c] = (q + 128 - ((q + 128) >> 8)) >> 8;
@@ -216,14 +304,22 @@
 
   function convertFile(file, picture, role) {
     const count = picture.width * picture.height;
-    const samples = new Float64Array(count * 3);
+    const rgba = picture.rgba;
+    let transparent = false;
+    for (let p = 0; p < count && !transparent; p++) transparent = rgba[p * 4 + 3] !== 255;
+    // The opacity kept as a fourth channel only where there is some.
+    const channels = transparent ? 4 : 3;
+    const samples = new Float64Array(count * channels);
     for (let p = 0; p < count; p++) {
-      for (let c = 0; c < 3; c++) samples[p * 3 + c] = picture.rgba[p * 4 + c] * 257;
+      for (let c = 0; c < 3; c++) samples[p * channels + c] = rgba[p * 4 + c] * 257;
+      if (transparent) samples[p * 4 + 3] = (255 - rgba[p * 4 + 3]) * 257;
     }
     const enlarging = (SIDE / picture.width) * (SIDE / picture.height) > 1;
     const filter = enlarging || paletteOrAlpha(file.bytes) ? MITCHELL : LANCZOS;
-    return {name: convertedName(file.name, role),
-            bytes: bitmapFile(resize(samples, picture.width, picture.height, filter))};
+    const resized = resize(samples, picture.width, picture.height, filter, channels);
+    // Resampled as stored, turned into sRGB as the bitmap is written.
+    const written = linearLight(file.bytes) ? resized.map(toSrgb) : resized;
+    return {name: convertedName(file.name, role), bytes: bitmapFile(written, channels)};
   }
 
   function show(convertShown, saveShown) {
