@@ -149,7 +149,10 @@ async function encodedBody(file, encoding) {
   if (fresh(compressed.get(key))) return compressed.get(key).body;
   const turn = compressing.then(async () => {
     if (fresh(compressed.get(key))) return compressed.get(key).body;
-    const body = await ENCODERS[encoding](await file.handle.readFile());
+    // No more than the size it had when opened, even if it grows.
+    const bytes = Buffer.alloc(file.stat.size);
+    const {bytesRead} = await file.handle.read(bytes, 0, bytes.length, 0);
+    const body = await ENCODERS[encoding](bytes.subarray(0, bytesRead));
     keep(key, {mtimeMs: file.stat.mtimeMs, size: file.stat.size, body});
     return body;
   });
