@@ -357,6 +357,24 @@ describe('the viewer on the canvas', () => {
     await finish(page);
   });
 
+  it('takes a canvas resized mid-drag from where the pointer then is, without turning', async () => {
+    const page = await openViewer();
+    const box = await (await page.$('#canvas')).boundingBox();
+    const [x, y] = [Math.round(box.x), Math.round(box.y)];
+    await page.mouse.move(x + 100, y + 250);
+    await page.mouse.down();
+    await page.mouse.move(x + 120, y + 250, {steps: 4});
+    // Half its size on screen, as a window made narrower: a pixel there is
+    // two of the canvas's.
+    await page.$eval('#canvas', (canvas) => { canvas.style.maxWidth = '250px'; });
+    await page.mouse.move(x + 121, y + 125);
+    await page.mouse.move(x + 122, y + 125);
+    await page.mouse.up();
+    await page.$eval('#canvas', (canvas) => { canvas.style.maxWidth = ''; });
+    assert.equal(await viewDisagreements(page, {rotY: 1.8 * (20 + 2)}), '');
+    await finish(page);
+  });
+
   it('takes a wheel step as a press and release, ending the drag, and does not scroll', async () => {
     const page = await openViewer();
     await page.evaluate(() => { document.body.style.minHeight = '5000px'; });
