@@ -233,8 +233,8 @@ bench-windows: windows ##dev time the program's frame natively and under wine
 
 WEB_BUILD_DIR = build-web
 WEB_DIST = dist/web
-## WEB_PORT=N: the port make run-web serves the page on (default 8000)
-WEB_PORT ?= 8000
+## WEB_PORT=N: the port make run-web serves the page on (default 8631, which other local servers seldom take)
+WEB_PORT ?= 8631
 # The page's JS package: its tests, tools and benchmark share its modules.
 WEB_PACKAGE = web
 # The build uses emscripten's own CMake toolchain; its compiler runs on node,
@@ -267,7 +267,7 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	$(Q)node web/tools/stamp_worker.mjs $(WEB_DIST)
 	@echo "wrote $(WEB_DIST)/"
 
-run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and print its address
+run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8631) and print its address
 	$(Q)node web/tools/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
 # puppeteer-core, Lighthouse and chrome-launcher exactly as locked; none

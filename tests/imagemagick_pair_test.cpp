@@ -74,9 +74,9 @@ TEST_F(ImageMagickPair, BothWritersGiveTheSameRelief)
     for (const char* name : {"photo", "heights"}) {
         const std::string source = dir_.File(std::string(name) + ".png");
         Run(CONVERT_PROGRAM,
-            {source, "-resize", "256x256!", "-type", "TrueColor", dir_.File(std::string(name) + ".bmp")});
+            {source, "-auto-orient", "-resize", "256x256!", "-type", "TrueColor", dir_.File(std::string(name) + ".bmp")});
         Run(CONVERT_PROGRAM,
-            {source, "-resize", "256x256!", "-type", "TrueColor", "BMP3:" + dir_.File(std::string(name) + "3.bmp")});
+            {source, "-auto-orient", "-resize", "256x256!", "-type", "TrueColor", "BMP3:" + dir_.File(std::string(name) + "3.bmp")});
     }
     if (HasFatalFailure()) {
         return;

@@ -1,12 +1,15 @@
 // Keeps the page, the program and the sample island, so that after one
-// visit they open with the network off. It owns exactly the files below:
-// every other request (a person's own files never are one; the site's
-// other files) goes to the network untouched, and nothing else is kept.
+// visit they open with the network off. Online it stands aside: every
+// navigation and every file comes from the server, so a new build shows at
+// the first reload and another site later served on the same address is
+// that site. Only when the network cannot answer does it answer, and only
+// with the files below (a person's own files never are one; the site's
+// other files are not kept).
 //
 // Each build keeps its files under a name of its own: `make web` writes a
 // digest of the build into BUILD, so a browser that kept an older build
-// fetches the new one whole, and drops the old one once no page of it is
-// open (a page keeps the program it started with for every pair).
+// keeps the new one whole, and drops the old one once the new one is
+// installed.
 'use strict';
 
 const BUILD = 'unstamped';
@@ -17,9 +20,9 @@ const KEPT = [PAGE, 'page.js', 'convert_pair.js', 'ORVANE2.js', 'ORVANE2.wasm', 
               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
-  // Straight from the server, never from the browser's HTTP cache.
-  event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(KEPT.map((path) => new Request(path, {cache: 'reload'})))));
+  // Through the browser's HTTP cache: what the page has just loaded is
+  // revalidated with the server, not moved again.
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(KEPT)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -42,7 +45,9 @@ function keptPath(request) {
 self.addEventListener('fetch', (event) => {
   const path = keptPath(event.request);
   if (!path) return;
-  event.respondWith(caches.open(CACHE)
+  // The server's answer, whatever it is; the kept copy only when there is
+  // none at all.
+  event.respondWith(fetch(event.request).catch((error) => caches.open(CACHE)
     .then((cache) => cache.match(path))
-    .then((kept) => kept || fetch(event.request)));
+    .then((kept) => kept || Promise.reject(error))));
 });

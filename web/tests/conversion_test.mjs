@@ -1,6 +1,6 @@
 // Pictures the program refuses but the browser decodes: the page converts
-// both files as ImageMagick's `convert FILE -resize 256x256! -type TrueColor
-// out.bmp` does, runs the program on them below its verdict on the
+// both files as ImageMagick's `convert FILE -auto-orient -resize 256x256!
+// -type TrueColor out.bmp` does, runs the program on them below its verdict on the
 // originals, and saves them. Judged against ImageMagick's own conversion:
 // the saved bitmaps' pixels and the frame the program draws from them.
 import assert from 'node:assert/strict';
@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
 import {allowDownloads, consoleText, grabCanvas, needs, openPage, settled, startSite} from './page_harness.mjs';
-import {encodePng} from './png.mjs';
+import {encodePng, iccProfile} from './png.mjs';
 
 // A picture with detail at every scale, so that a resampling that differs
 // from ImageMagick's shows.
@@ -25,18 +25,56 @@ before(async () => {
   for (const [name, [width, height]] of Object.entries(pictures)) {
     writeFileSync(join(site.root, 'fixtures', name), encodePng(width, height, pattern));
   }
+  // A PNG whose gamma chunk says its samples are linear light.
+  const linear = Buffer.alloc(4);
+  linear.writeUInt32BE(100000);
+  writeFileSync(join(site.root, 'fixtures', 'linear.png'), encodePng(400, 300, pattern, {chunks: [['gAMA', linear]]}));
+  // Transparency of every level, none included, under colours of every
+  // kind: one to resample, one of the program's size.
+  const veiled = (x, y) => [...pattern(x, y), (x * 3 + y) & 255];
+  writeFileSync(join(site.root, 'fixtures', 'veiled.png'), encodePng(300, 200, veiled, {alpha: true}));
+  writeFileSync(join(site.root, 'fixtures', 'veil.png'), encodePng(256, 256, veiled, {alpha: true}));
   // A grey mask, which ImageMagick reads with a palette of greys.
   writeFileSync(join(site.root, 'fixtures', 'heights.png'),
                 encodePng(400, 300, (x, y) => [pattern(x, y)[0]], {grey: true}));
   writeFileSync(join(site.root, 'fixtures', 'notes.txt'), 'not a picture\n');
-  // A grey JPEG and a GIF, written by ImageMagick from the wide PNG.
-  for (const [name, options] of [['grey.jpg', ['-type', 'Grayscale']], ['palette.gif', []]]) {
+  // A grey JPEG and a GIF, written by ImageMagick from the wide PNG: a pair
+  // of one name.
+  for (const [name, options] of [['wide.jpg', ['-type', 'Grayscale']], ['wide.gif', []]]) {
     const made = spawnSync('convert', [join(site.root, 'fixtures', 'wide.png'), ...options,
                                        join(site.root, 'fixtures', name)], {encoding: 'utf8'});
     if (made.status !== 0) throw new Error(`convert: ${made.stderr}`);
   }
+  // A photo taken on its side: a JPEG (no colour subsampling) whose EXIF
+  // orientation says to turn it a quarter clockwise.
+  const plain = join(site.root, 'fixtures', 'plain.jpg');
+  const made = spawnSync('convert', [join(site.root, 'fixtures', 'wide.png'), '-sampling-factor', '1x1', '-quality', '95',
+                                     plain], {encoding: 'utf8'});
+  if (made.status !== 0) throw new Error(`convert: ${made.stderr}`);
+  writeFileSync(join(site.root, 'fixtures', 'turned.jpg'), withOrientation(readFileSync(plain), 6));
+  // A JPEG with a colour profile far from sRGB: linear, wide primaries.
+  const profile = join(site.root, 'fixtures', 'wide.icc');
+  writeFileSync(profile, iccProfile({gamma: 1, primaries: [[0.6097, 0.3111, 0.0195], [0.2053, 0.6257, 0.0609],
+                                                           [0.1492, 0.0632, 0.7446]]}));
+  const profiled = spawnSync('convert', [join(site.root, 'fixtures', 'tall.png'), '-sampling-factor', '1x1', '-quality',
+                                         '95', '-profile', profile, join(site.root, 'fixtures', 'profiled.jpg')],
+                             {encoding: 'utf8'});
+  if (profiled.status !== 0) throw new Error(`convert: ${profiled.stderr}`);
   mkdirSync(join(site.root, 'fixtures', 'converted'));
 });
+
+// A JPEG with an EXIF segment holding only its orientation, after the
+// start of image.
+function withOrientation(jpeg, orientation) {
+  const tiff = Buffer.from([0x4D, 0x4D, 0, 42, 0, 0, 0, 8,  // big-endian, first directory at 8
+                            0, 1,                           // one entry:
+                            0x01, 0x12, 0, 3, 0, 0, 0, 1,   // orientation, one SHORT
+                            0, orientation, 0, 0,
+                            0, 0, 0, 0]);                   // no next directory
+  const body = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
+  const segment = Buffer.concat([Buffer.from([0xFF, 0xE1, (body.length + 2) >> 8, (body.length + 2) & 0xFF]), body]);
+  return Buffer.concat([jpeg.subarray(0, 2), segment, jpeg.subarray(2)]);
+}
 after(async () => {
   if (site) await site.stop();
 });
@@ -44,8 +82,8 @@ after(async () => {
 // ImageMagick's conversion of a fixture, into fixtures/converted/.
 function imageMagick(name, converted) {
   const out = join(site.root, 'fixtures', 'converted', converted);
-  const made = spawnSync('convert', [join(site.root, 'fixtures', name), '-resize', '256x256!', '-type', 'TrueColor',
-                                     out], {encoding: 'utf8'});
+  const made = spawnSync('convert', [join(site.root, 'fixtures', name), '-auto-orient', '-resize', '256x256!',
+                                     '-type', 'TrueColor', out], {encoding: 'utf8'});
   assert.equal(made.status, 0, made.stderr);
   return readFileSync(out);
 }
@@ -88,15 +126,26 @@ describe('converting a refused pair', () => {
     // A picture of the program's size keeps every pixel; the mask, a
     // bitmap one pixel too narrow, is enlarged.
     {name: 'a 256 x 256 PNG and a bitmap of another size', image: 'photo.png', mask: 'narrow.bmp',
-     converted: ['photo.bmp', 'narrow.bmp']},
+     converted: ['photo-image.bmp', 'narrow-masque.bmp']},
     {name: 'PNGs larger than 256 x 256, one wider and one taller', image: 'wide.png', mask: 'tall.png',
-     converted: ['wide.bmp', 'tall.bmp']},
-    {name: 'a grey JPEG and a GIF', image: 'grey.jpg', mask: 'palette.gif', converted: ['grey.bmp', 'palette.bmp']},
+     converted: ['wide-image.bmp', 'tall-masque.bmp']},
+    {name: 'a grey JPEG and a GIF of the same name', image: 'wide.jpg', mask: 'wide.gif',
+     converted: ['wide-image.bmp', 'wide-masque.bmp']},
     {name: 'a picture smaller than 256 x 256 and a grey PNG mask', image: 'small.png', mask: 'heights.png',
-     converted: ['small.bmp', 'heights.bmp']},
+     converted: ['small-image.bmp', 'heights-masque.bmp']},
     // Square, as the result is: resampled in the order ImageMagick takes for a picture wider than tall.
     {name: 'square PNGs of another size, one larger and one smaller', image: 'square.png', mask: 'little.png',
-     converted: ['square.bmp', 'little.bmp']},
+     converted: ['square-image.bmp', 'little-masque.bmp']},
+    // ImageMagick turns the photo upright as told to (-auto-orient), as the
+    // browser does, and applies no colour profile.
+    {name: 'a JPEG taken on its side and a JPEG with a colour profile', image: 'turned.jpg', mask: 'profiled.jpg',
+     converted: ['turned-image.bmp', 'profiled-masque.bmp']},
+    // ImageMagick writes linear light in sRGB; each colour as stored, even
+    // under no opacity at all, and weighted by its opacity where resampled.
+    {name: 'a PNG with transparency to resample and a PNG of linear light', image: 'veiled.png', mask: 'linear.png',
+     converted: ['veiled-image.bmp', 'linear-masque.bmp'], needs: 'stored-pixels'},
+    {name: 'a PNG with transparency of the program\'s size and a grey PNG', image: 'veil.png', mask: 'heights.png',
+     converted: ['veil-image.bmp', 'heights-masque.bmp'], needs: 'stored-pixels'},
   ];
   // The frame and the console of ImageMagick's conversion, and a page that
   // converted the pair itself and now runs the program on it.
@@ -113,7 +162,7 @@ describe('converting a refused pair', () => {
     const verdict = await consoleText(page);
     assert.doesNotMatch(verdict, /Analyse terminee/);
     await page.waitForSelector('#convert', {visible: true});
-    assert.equal(await page.$eval('#save', (button) => button.hidden), true);
+    assert.equal(await page.$eval('#save-image', (button) => button.hidden), true);
     await page.click('#convert');
     await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
     assert.equal(await consoleText(page), verdict + referenceConsole);
@@ -121,8 +170,8 @@ describe('converting a refused pair', () => {
     return {page, referenceFrame};
   }
 
-  for (const {name, image, mask, converted} of cases) {
-    it(`converts ${name} as ImageMagick does and runs the program on them`, async () => {
+  for (const {name, image, mask, converted, needs: facility} of cases) {
+    it(`converts ${name} as ImageMagick does and runs the program on them`, facility ? needs(facility) : {}, async () => {
       imageMagick(image, converted[0]);
       imageMagick(mask, converted[1]);
       const {page, referenceFrame} = await convertOnPage(image, mask, converted);
@@ -130,14 +179,16 @@ describe('converting a refused pair', () => {
       await finish(page);
     });
 
-    it(`saves ${name}, converted, as ImageMagick writes them`, needs('downloads'), async () => {
+    it(`saves ${name}, converted, as ImageMagick writes them`, needs('downloads', ...(facility ? [facility] : [])),
+       async () => {
       const expected = [imageMagick(image, converted[0]), imageMagick(mask, converted[1])];
       const {page} = await convertOnPage(image, mask, converted);
       const folder = mkdtempSync(join(tmpdir(), 'orvane2-saved-'));
       try {
         await allowDownloads(page, folder);
-        await page.click('#save');
-        for (let i = 0; i < 2; i++) {
+        // One file a click: a browser asks before a second download from one.
+        for (const [i, button] of ['#save-image', '#save-mask'].entries()) {
+          await page.click(button);
           const saved = await waitForFile(join(folder, converted[i]));
           assert.equal(saved.length, 54 + 256 * 256 * 3);
           assert.equal(largestDifference(bitmapPixels(saved), bitmapPixels(expected[i])), 0,
@@ -162,6 +213,34 @@ describe('converting a refused pair', () => {
     await (await page.$('#image')).uploadFile(join(site.root, 'fixtures', 'picture.bmp'));
     await (await page.$('#mask')).uploadFile(join(site.root, 'fixtures', 'flat.bmp'));
     await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+    assert.equal(await page.$eval('#conversion', (offer) => offer.hidden), true);
+    await finish(page);
+  });
+
+  it('offers nothing for a refused pair left before its files were decoded', async () => {
+    const page = await openPage(site);
+    // The page's decoding of pictures held until the test lets it go on.
+    await page.evaluate(() => {
+      const decode = window.createImageBitmap;
+      window.decodingHeld = new Promise((done) => { window.releaseDecoding = done; });
+      window.decoding = 0;
+      window.decoded = 0;
+      window.createImageBitmap = async (...args) => {
+        window.decoding++;
+        const bitmap = await decode(...args);
+        await window.decodingHeld;
+        window.decoded++;
+        return bitmap;
+      };
+    });
+    await choose(page, 'wide.png', 'tall.png');
+    assert.equal(await settled(page), 'ended');
+    await choose(page, 'picture.bmp', 'flat.bmp');
+    await page.waitForFunction(() => document.getElementById('status').dataset.state === 'running');
+    await page.evaluate(() => window.releaseDecoding());
+    await page.waitForFunction(() => window.decoded === window.decoding);
+    // A frame later, whatever the decoding led to is on screen.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
     assert.equal(await page.$eval('#conversion', (offer) => offer.hidden), true);
     await finish(page);
   });

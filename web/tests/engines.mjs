@@ -32,10 +32,13 @@ const LACKS = {
     offline: 'WebKitWebDriver cannot switch the network off',
     downloads: 'WebKitWebDriver cannot say where MiniBrowser saves a download',
     'no-webgl': 'MiniBrowser is started with WebGL as WebKitWebDriver sets it up',
+    'stored-pixels': 'WebKitGTK applies a PNG\'s gamma and multiplies colours by their alpha as it decodes, ' +
+                     'whatever createImageBitmap is asked',
   },
   chromium: {},
 };
-export const FACILITIES = ['cdp', 'touch', 'layouts', 'profiles', 'phone', 'offline', 'downloads', 'no-webgl'];
+export const FACILITIES = ['cdp', 'touch', 'layouts', 'profiles', 'phone', 'offline', 'downloads', 'no-webgl',
+                           'stored-pixels'];
 
 export const ENGINE = process.env.ORVANE2_WEB_ENGINE || 'chromium';
 if (!LACKS[ENGINE]) throw new Error(`ORVANE2_WEB_ENGINE is ${ENGINE}; it must be one of ${Object.keys(LACKS).join(', ')}`);

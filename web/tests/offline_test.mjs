@@ -1,9 +1,11 @@
 // The page as an installed app: after one visit the page, the program and
-// the sample island open with the network off; a new build replaces what
-// the browser kept of the old one; the site's other files, such as the
-// fixtures here, always come from the network and are never kept.
+// the sample island open with the network off; online everything comes
+// from the server, so a new build shows at the first reload and another
+// site later on the same address is that site; the site's other files,
+// such as the fixtures here, always come from the network and are never
+// kept; a first visit moves each file once.
 import assert from 'node:assert/strict';
-import {readFileSync, writeFileSync} from 'node:fs';
+import {readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
@@ -41,8 +43,10 @@ async function kept(page) {
   });
 }
 
-async function finish(page) {
-  const problems = page.problems;
+// `unloaded` is a problem the test expects: a file the browser logs it
+// could not load.
+async function finish(page, {unloaded = null} = {}) {
+  const problems = page.problems.filter((problem) => !unloaded?.test(problem));
   await page.close();
   assert.deepEqual(problems, []);
 }
@@ -96,33 +100,18 @@ describe('offline', () => {
     }
   });
 
-  it('replaces what it kept of an older build once no page of it is open', needs('profiles', 'offline'),
-     async () => {
+  it('shows a new build at the first reload, and keeps it for use offline', needs('profiles', 'offline'), async () => {
     const context = await site.browser.createBrowserContext();
     const index = join(site.root, 'index.html');
     const original = readFileSync(index, 'utf8');
     try {
-      await finish(await firstVisit(context));
-      const older = Object.keys(await kept(await openPage(site, '', {within: context})));
-      for (const page of await context.pages()) await page.close();
-
+      const page = await firstVisit(context);
+      const older = Object.keys(await kept(page));
       // A new build of the page, stamped as make web stamps it.
       writeFileSync(index, original.replace('</main>', '<p id="newer">nouvelle version</p>\n</main>'));
       const stamp = stampWorker(site.root);
-      const seen = await openPage(site, '', {within: context});
-      await seen.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        await registration.update();
-        const waiting = registration.installing || registration.waiting;
-        if (waiting && waiting.state !== 'installed') {
-          await new Promise((done) => waiting.addEventListener('statechange', () => {
-            if (waiting.state === 'installed' || waiting.state === 'activated') done();
-          }));
-        }
-      });
-      await finish(seen);
-
-      const page = await openPage(site, '', {within: context});
+      await page.reload();
+      assert.equal(await page.$eval('#newer', (note) => note.textContent), 'nouvelle version');
       await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {timeout: 10000},
                                  'orvane2-' + stamp);
       await setOffline(page, true);
@@ -130,14 +119,70 @@ describe('offline', () => {
       // Still off after the reload, in every engine: else the network served it.
       assert.equal(await page.evaluate(() => navigator.onLine), false);
       assert.equal(await page.$eval('#newer', (note) => note.textContent), 'nouvelle version');
-      const now = await kept(page);
-      assert.deepEqual(Object.keys(now), ['orvane2-' + stamp]);
-      assert.notDeepEqual(Object.keys(now), older);
+      assert.notDeepEqual([`orvane2-${stamp}`], older);
       await finish(page);
     } finally {
       writeFileSync(index, original);
       stampWorker(site.root);
       await context.close();
     }
+  });
+
+  it('shows another site served later on the same address as that site', needs('profiles'), async () => {
+    const context = await site.browser.createBrowserContext();
+    const index = join(site.root, 'index.html');
+    const worker = join(site.root, 'service_worker.js');
+    const original = {index: readFileSync(index), worker: readFileSync(worker)};
+    try {
+      await finish(await firstVisit(context));
+      // Another site: another page, and no worker of the page's.
+      writeFileSync(index, '<!DOCTYPE html>\n<title>Autre site</title>\n<p>autre</p>\n');
+      rmSync(worker);
+      for (const path of ['', 'index.html', '?image=island.bmp&mask=island_mask.bmp']) {
+        const page = await openPage(site, path, {within: context});
+        assert.equal(await page.title(), 'Autre site', path);
+        // Its problems are that site's.
+        await page.close();
+      }
+    } finally {
+      writeFileSync(index, original.index);
+      writeFileSync(worker, original.worker);
+      await context.close();
+    }
+  });
+
+  it('says so when a file asked for offline was never kept', needs('profiles', 'offline'), async () => {
+    const context = await site.browser.createBrowserContext();
+    try {
+      await finish(await firstVisit(context));
+      const page = await openPage(site, '?image=fixtures/never.bmp&mask=island_mask.bmp',
+                                  {within: context, prepare: (opened) => setOffline(opened, true)});
+      assert.equal(await settled(page), 'ended');
+      assert.match(await consoleText(page), /Fichier introuvable\.\n$/);
+      assert.equal(await page.$eval('#status', (status) => status.textContent),
+                   'Le visualiseur est terminé. Choisissez une nouvelle paire d\'images. Le réseau ne répond pas, ' +
+                   'et ce fichier n\'a pas été gardé pour une visite sans réseau.');
+      await finish(page, {unloaded: /^console error: Failed to load resource: net::ERR_INTERNET_DISCONNECTED$/});
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('moves each of its files once on a first visit', needs('profiles'), async () => {
+    const context = await site.browser.createBrowserContext();
+    const moved = {};
+    const count = (request, response) => response.on('finish', () => {
+      const path = new URL(request.url, site.url).pathname.slice(1);
+      if (response.statusCode === 200) moved[path] = (moved[path] ?? 0) + 1;
+    });
+    site.server.on('request', count);
+    try {
+      await finish(await firstVisit(context, '?image=island.bmp&mask=island_mask.bmp'));
+    } finally {
+      site.server.off('request', count);
+      await context.close();
+    }
+    assert.deepEqual(Object.fromEntries(KEPT.map((path) => [path, moved[path]])),
+                     Object.fromEntries(KEPT.map((path) => [path, 1])));
   });
 });

@@ -22,7 +22,9 @@
 //              (not WebKit);
 //   'phone'    a viewport as narrow as a phone's, emulatePhone() (not WebKit);
 //   'offline'  the network switched off, setOffline() (not WebKit);
-//   'downloads' downloads saved into a folder, allowDownloads() (not WebKit).
+//   'downloads' downloads saved into a folder, allowDownloads() (not WebKit);
+//   'stored-pixels' a picture decoded as it is stored, its gamma and the
+//              colours under its transparency untouched (not WebKit).
 //
 // ORVANE2_WEB_DIST names the built page (dist/web), ORVANE2_WEB_HELPER the
 // native web_page_helper.
@@ -88,6 +90,7 @@ export async function startSite({withoutWebGL = false} = {}) {
   return {
     url,
     root,
+    server,
     expected: JSON.parse(made.stdout),
     browser,
     async stop() {

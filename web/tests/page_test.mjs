@@ -2,7 +2,8 @@
 // page's console, the ways of choosing a pair, and the viewer's frames under
 // the mouse and the keys, judged pixel by pixel by the camera model.
 import assert from 'node:assert/strict';
-import {copyFileSync, mkdirSync, rmSync} from 'node:fs';
+import {copyFileSync, mkdirSync, readFileSync, rmSync} from 'node:fs';
+import {createServer} from 'node:http';
 import {after, before, describe, it} from 'node:test';
 
 import {KEYS, chromiumDrop, chromiumHeapAfterCollection, chromiumListenerCounts, consoleText, drag, grabCanvas,
@@ -49,10 +50,13 @@ async function statusText(page) {
 }
 
 // A file the page was sent to fetch and the site refuses or does not have
-// is logged by the browser itself; nothing else may be.
-async function finish(page, {missingFile = false} = {}) {
+// is logged by the browser itself; nothing else may be. A redirect the page
+// did not follow is reported by chromium as a request to where it leads
+// (`unfollowed`), though none is sent.
+async function finish(page, {missingFile = false, unfollowed = null} = {}) {
   const notFound = /^console error: Failed to load resource: the server responded with a status of 4\d\d/;
-  const problems = page.problems.filter((problem) => !(missingFile && notFound.test(problem)));
+  const problems = page.problems.filter((problem) => !(missingFile && notFound.test(problem))
+                                                     && problem !== `request to ${unfollowed}`);
   await page.close();
   assert.deepEqual(problems, []);
 }
@@ -193,6 +197,63 @@ describe('choosing a pair', () => {
     }
   });
 
+  it('reads the file the desktop program would open for the name in the address, in the same folder', async () => {
+    // Files whose names an address must encode; the picture under each.
+    for (const name of [' sp.bmp', 'a%b.bmp', 'a#b.bmp', 'a?b.bmp']) copyFileSync(fixture('picture.bmp'), fixture(name));
+    // The value of ?image= as written in the address, the name the program
+    // echoes (the value's last part, or the value when that is no name), and
+    // whether that file is there for the desktop program.
+    const cases = [
+      ['.', '.', false], ['..', '..', false], ['./', './', false], ['%2e%2e', '..', false], ['', '', false],
+      ['fixtures', 'fixtures', false], ['fixtures/', 'fixtures/', false],
+      // another file once trimmed, cut or turned around (the program shows
+      // a line end in a name as \\n)
+      ['fixtures/pic%0Ature.bmp', 'pic\\nture.bmp', false], ['fixtures/%20picture.bmp%20', ' picture.bmp ', false],
+      ['fixtures%5Cpicture.bmp', 'fixtures\\picture.bmp', false],
+      ['fixtures/%20sp.bmp', ' sp.bmp', true], ['fixtures/a%25b.bmp', 'a%b.bmp', true],
+      ['fixtures/a%23b.bmp', 'a#b.bmp', true], ['fixtures/a%3Fb.bmp', 'a?b.bmp', true],
+      ['fixtures/./twin/../picture.bmp', 'picture.bmp', true],
+    ];
+    for (const [value, name, there] of cases) {
+      const page = await openPage(site, `?image=${value}&mask=fixtures/flat.bmp`);
+      assert.equal(await settled(page), there ? 'running' : 'ended', value);
+      assert.equal(await consoleText(page), echoedAs(there ? 'picture.bmp' : 'missing.bmp', 'flat.bmp', name, 'flat.bmp'),
+                   value);
+      await finish(page, {missingFile: true});
+    }
+  });
+
+  it('refuses a file its server redirects, as a file of another site, without asking that site', async () => {
+    // Another site that lets any page read its files, and this site
+    // redirecting an address there.
+    let asked = 0;
+    const other = createServer((request, response) => {
+      asked++;
+      response.writeHead(200, {'Access-Control-Allow-Origin': '*', 'Content-Type': 'image/bmp'});
+      response.end(readFileSync(fixture('picture.bmp')));
+    });
+    await new Promise((done) => other.listen(0, '127.0.0.1', done));
+    const otherUrl = `http://localhost:${other.address().port}/picture.bmp`;
+    const serve = site.server.listeners('request');
+    site.server.removeAllListeners('request');
+    site.server.on('request', (request, response) => {
+      if (request.url.startsWith('/away/')) response.writeHead(302, {Location: otherUrl}).end();
+      else for (const listener of serve) listener(request, response);
+    });
+    try {
+      const page = await openPage(site, '?image=away/picture.bmp&mask=fixtures/flat.bmp');
+      await expectEnded(page);
+      assert.equal(await consoleText(page), echoedAs('missing.bmp', 'flat.bmp', 'picture.bmp', 'flat.bmp'));
+      assert.match(await statusText(page), /Seuls les fichiers de ce site/);
+      assert.equal(asked, 0);
+      await finish(page, {unfollowed: otherUrl});
+    } finally {
+      site.server.removeAllListeners('request');
+      for (const listener of serve) site.server.on('request', listener);
+      other.close();
+    }
+  });
+
   it('gives a picture deleted after it was chosen as a missing file', async () => {
     mkdirSync(`${site.root}/gone`);
     copyFileSync(fixture('picture.bmp'), `${site.root}/gone/picture.bmp`);
@@ -323,6 +384,24 @@ describe('the viewer on the canvas', () => {
   it('opens with the window title, flat and face-on', async () => {
     const page = await openViewer();
     assert.equal(await page.title(), WINDOW_TITLE);
+    await finish(page);
+  });
+
+  it('takes a canvas resized mid-drag from where the pointer then is, without turning', async () => {
+    const page = await openViewer();
+    const box = await (await page.$('#canvas')).boundingBox();
+    const [x, y] = [Math.round(box.x), Math.round(box.y)];
+    await page.mouse.move(x + 100, y + 250);
+    await page.mouse.down();
+    await page.mouse.move(x + 120, y + 250, {steps: 4});
+    // Half its size on screen, as a window made narrower: a pixel there is
+    // two of the canvas's.
+    await page.$eval('#canvas', (canvas) => { canvas.style.maxWidth = '250px'; });
+    await page.mouse.move(x + 121, y + 125);
+    await page.mouse.move(x + 122, y + 125);
+    await page.mouse.up();
+    await page.$eval('#canvas', (canvas) => { canvas.style.maxWidth = ''; });
+    assert.equal(await viewDisagreements(page, {rotY: 1.8 * (20 + 2)}), '');
     await finish(page);
   });
 

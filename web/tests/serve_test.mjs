@@ -2,7 +2,7 @@
 // request, what it refuses, and how it ends when it cannot serve.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {request} from 'node:http';
 import {connect} from 'node:net';
 import {tmpdir} from 'node:os';
@@ -11,7 +11,7 @@ import {after, before, describe, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {serveFolder} from '../tools/serve.mjs';
+import {PIPELINED_LIMIT, serveFolder} from '../tools/serve.mjs';
 
 const SERVE = fileURLToPath(new URL('../tools/serve.mjs', import.meta.url));
 const REQUEST_TIMEOUT_MS = 3000;
@@ -170,6 +170,34 @@ describe('the page\'s server when a person stops it', () => {
   });
 });
 
+describe('the page\'s server and the browser\'s cache', () => {
+  let server;
+  before(async () => {
+    server = await startServer(site);
+  });
+  after(() => server?.child.kill());
+
+  it('says a file has not changed to a request that names it as it is, in each of its forms', async () => {
+    for (const headers of [{}, {'Accept-Encoding': 'gzip'}, {'Accept-Encoding': 'br'}]) {
+      const full = await get(server.url, '/page.js', {headers});
+      assert.equal(full.headers['cache-control'], 'no-cache');
+      const tag = full.headers.etag;
+      for (const sent of [tag, `W/${tag}`, `"other", ${tag}`]) {
+        const again = await get(server.url, '/page.js', {headers: {...headers, 'If-None-Match': sent}});
+        assert.deepEqual([again.status, again.body.length, again.headers.etag], [304, 0, tag], sent);
+      }
+      assert.equal((await get(server.url, '/page.js', {headers: {...headers, 'If-None-Match': '"other"'}})).status,
+                   200);
+    }
+    // Changed on disk: the old tag no longer names it.
+    const tag = (await get(server.url, '/sub/tiny.bmp')).headers.etag;
+    writeFileSync(join(site, 'sub', 'tiny.bmp'), 'BMBM');
+    const changed = await get(server.url, '/sub/tiny.bmp', {headers: {'If-None-Match': tag}});
+    assert.deepEqual([changed.status, changed.body.toString()], [200, 'BMBM']);
+    writeFileSync(join(site, 'sub', 'tiny.bmp'), 'BM');
+  });
+});
+
 describe('the page\'s server when it cannot serve', () => {
   // Ends at once with one line naming what is wrong.
   function refusal(...args) {
@@ -193,5 +221,107 @@ describe('the page\'s server when it cannot serve', () => {
     assert.deepEqual(refusal(missing), {status: 1, stdout: '', stderr: `cannot serve ${missing}: no such folder\n`});
     const file = join(site, 'page.js');
     assert.deepEqual(refusal(file), {status: 1, stdout: '', stderr: `cannot serve ${file}: not a folder\n`});
+  });
+});
+
+// The server's status line for the process: its peak resident memory.
+function peakResidentBytes(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/^VmHWM:\s+(\d+) kB$/m.exec(status)[1]) * 1024;
+}
+
+// Connections that send `count` requests for `target` at once, the last
+// asking to close, and do not read until resumed.
+function pipelined(url, target, count) {
+  const socket = connect(Number(url.port), url.hostname);
+  const request = (close) => `GET ${target} HTTP/1.1\r\nHost: ${url.host}\r\n${close ? 'Connection: close\r\n' : ''}\r\n`;
+  const chunks = [];
+  socket.pause();
+  socket.on('data', (chunk) => chunks.push(chunk));
+  const ended = new Promise((done, fail) => {
+    socket.on('close', () => done(Buffer.concat(chunks)));
+    socket.on('error', fail);
+  });
+  socket.write(Array.from({length: count}, (_, i) => request(i === count - 1)).join(''));
+  return {socket, ended};
+}
+
+function answersIn(bytes) {
+  return bytes.toString('latin1').split('HTTP/1.1 200 OK\r\n').length - 1;
+}
+
+describe('the page\'s server under a hostile or slow client', () => {
+  let server;
+  let bigSize;
+  before(async () => {
+    bigSize = 4 * 1024 * 1024;
+    writeFileSync(join(site, 'big.bin'), Buffer.alloc(bigSize, 'x'));
+    mkdirSync(join(site, 'd'));
+    writeFileSync(join(site, 'd', 'x.txt'), 'inside\n');
+    writeFileSync(join(scratch, 'outside', 'x.txt'), 'outside\n');
+    symlinkSync('../outside', join(site, 'dl'));
+    server = await startServer(site);
+  });
+  after(() => server?.child.kill());
+
+  it('never serves the file outside its folder that a link swapped in at the right moment leads to', async () => {
+    // Swaps the folder d and the link dl back and forth (renameat2 with
+    // RENAME_EXCHANGE) until its input closes, at most a minute.
+    const swapper = spawn('python3', ['-c', `
+import ctypes, os, select, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+AT_FDCWD, RENAME_EXCHANGE = -100, 2
+os.chdir(sys.argv[1])
+print('swapping', flush=True)
+stop = time.monotonic() + 60
+while time.monotonic() < stop and not select.select([sys.stdin], [], [], 0)[0]:
+    for _ in range(100):
+        if libc.renameat2(AT_FDCWD, b'd', AT_FDCWD, b'dl', RENAME_EXCHANGE) != 0:
+            sys.exit('renameat2: ' + os.strerror(ctypes.get_errno()))
+`, site], {stdio: ['pipe', 'pipe', 'inherit']});
+    const swapping = new Promise((done) => swapper.stdout.once('data', done));
+    const swapEnded = new Promise((done) => swapper.on('exit', done));
+    await swapping;
+    const seen = {};
+    try {
+      for (let i = 0; i < 2000; i++) {
+        const answer = await get(server.url, '/d/x.txt');
+        const key = `${answer.status} ${answer.body.toString().trim()}`;
+        seen[key] = (seen[key] ?? 0) + 1;
+      }
+    } finally {
+      swapper.stdin.end();
+      await swapEnded;
+    }
+    // Both sides of the swap were met: the folder's file, and a refusal
+    // where the link led outside.
+    assert.deepEqual(Object.keys(seen).sort(), ['200 inside', '404 '], JSON.stringify(seen));
+    assert.equal(swapper.exitCode, 0);
+  });
+
+  it('holds little memory for clients that do not read what they asked for', async () => {
+    const before = peakResidentBytes(server.child.pid);
+    const requests = 12;
+    const clients = Array.from({length: 8}, () => pipelined(server.url, '/big.bin', requests));
+    // Answers on another connection, one after the other, while those wait:
+    // whatever work the server does for them is under way by the last.
+    for (let i = 0; i < 20; i++) assert.equal((await get(server.url, '/big.bin')).body.length, bigSize);
+    const grown = peakResidentBytes(server.child.pid) - before;
+    for (const {socket} of clients) socket.resume();
+    for (const {ended} of clients) {
+      const received = await ended;
+      assert.equal(answersIn(received), requests);
+      assert.ok(received.length > requests * bigSize);
+    }
+    // A server that read every file asked for would hold 8 x 12 x 4 MB; this
+    // one grows by 40 MB at most, the collector's slack on what it streamed.
+    assert.ok(grown < 128 * 1024 * 1024, `the server grew by ${grown} bytes`);
+  });
+
+  it('cuts a connection that piles up requests unread, and keeps serving', async () => {
+    const {socket, ended} = pipelined(server.url, '/page.js', 200);
+    socket.resume();
+    assert.ok(answersIn(await ended) <= PIPELINED_LIMIT);
+    assert.equal((await get(server.url, '/page.js')).body.toString(), SCRIPT);
   });
 });

@@ -152,3 +152,64 @@ describe('a 360-pixel phone', () => {
     await finish(page);
   });
 });
+
+// Fingers and a mouse on the canvas, step by step: each step is
+// ['touch', type, [[x, y], ...]] in pixels of the canvas's box as it is
+// then, ['mouse', 'down' | 'up' | 'move', x, y], or ['page', change] for a
+// change made to the page between two. The touch events go through one
+// DevTools session: a new one would lose the fingers down.
+async function mixedInput(page, steps) {
+  const session = await page.createCDPSession();
+  for (const [device, type, ...rest] of steps) {
+    const box = await (await page.$('#canvas')).boundingBox();
+    const [x, y] = [Math.round(box.x), Math.round(box.y)];
+    if (device === 'page') {
+      await type();
+    } else if (device === 'touch') {
+      const touchPoints = rest[0].map(([px, py], id) => ({x: x + px, y: y + py, id}));
+      await session.send('Input.dispatchTouchEvent', {type, touchPoints});
+    } else if (type === 'move') {
+      await page.mouse.move(x + rest[0], y + rest[1]);
+    } else {
+      await page.mouse[type]();
+    }
+  }
+  await session.detach();
+}
+
+describe('one drag at a time', () => {
+  it('ignores a finger while a mouse button is down, and a mouse button while a finger is down', needs('cdp', 'touch'),
+     async () => {
+    const page = await openViewer(enableTouch);
+    // The mouse pressed, a finger dragging 10 pixels, the mouse released.
+    await mixedInput(page, [
+      ['mouse', 'move', 250, 250], ['mouse', 'down'],
+      ['touch', 'touchStart', [[200, 200]]], ['touch', 'touchMove', [[205, 200]]], ['touch', 'touchMove', [[210, 200]]],
+      ['mouse', 'up'], ['touch', 'touchMove', [[215, 200]]], ['touch', 'touchEnd', []],
+    ]);
+    assert.equal(await viewDisagreements(page), '');
+    // A finger dragging 10 pixels, the mouse pressed and released between.
+    await mixedInput(page, [
+      ['touch', 'touchStart', [[200, 200]]], ['touch', 'touchMove', [[205, 200]]],
+      ['mouse', 'move', 100, 100], ['mouse', 'down'], ['mouse', 'move', 120, 90], ['mouse', 'up'],
+      ['touch', 'touchMove', [[210, 200]]], ['touch', 'touchEnd', []],
+    ]);
+    assert.equal(await viewDisagreements(page, {rotY: 18}), '');
+    await finish(page);
+  });
+
+  it('takes a canvas resized mid-drag from where the finger then is, without turning', needs('cdp', 'touch'),
+     async () => {
+    const page = await openViewer(enableTouch);
+    const resize = (width) => page.$eval('#canvas', (canvas, to) => { canvas.style.maxWidth = to; }, width);
+    // Made half its size on screen mid-drag, as a phone turned: a pixel
+    // there is two of the canvas's.
+    await mixedInput(page, [['touch', 'touchStart', [[100, 250]]], ['touch', 'touchMove', [[120, 250]]],
+                            ['page', () => resize('250px')],
+                            ['touch', 'touchMove', [[121, 125]]], ['touch', 'touchMove', [[122, 125]]],
+                            ['touch', 'touchEnd', []]]);
+    await resize('');
+    assert.equal(await viewDisagreements(page, {rotY: 1.8 * (20 + 2)}), '');
+    await finish(page);
+  });
+});

@@ -4,6 +4,8 @@
 // what they see on the desktop:
 //   - a drag hands the motion handler the pointer's current position (the
 //     toolkit hands it the previous one, so a drag lags one event behind);
+//     a canvas moved or resized mid-drag (a window resized) takes the drag
+//     on from where the pointer then is, without a turn;
 //   - a key is the character it types, from event.key, on any layout and on
 //     the keypad (the toolkit reads the US meaning of the old key codes, so
 //     on a French keyboard '-' came out as '6' and 'q' as 'a'); keys are
@@ -100,11 +102,34 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The canvas's place on screen at the last mouse event, and the button
+    // that began the drag.
+    box: null,
+    dragButton: 0,
+
+    canvasMoved: function() {
+      var box = Module['canvas'].getBoundingClientRect();
+      var last = desktopGlut.box;
+      desktopGlut.box = box;
+      return last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
+                              box.height != last.height);
+    },
+
     onMousemove: function(event) {
       var lastX = Browser.mouseX;
       var lastY = Browser.mouseY;
       Browser.calculateMouseEvent(event);
+      var moved = desktopGlut.canvasMoved();
       if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+      if (moved && GLUT.buttons != 0 && GLUT.mouseFunc) {
+        // Pressed again where the pointer now is: the program turns nothing.
+        event.preventDefault();
+        desktopGlut.call(function() {
+          {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(desktopGlut.dragButton, desktopGlut.GLUT_DOWN,
+                                                        Browser.mouseX, Browser.mouseY);
+        });
+        return;
+      }
       var handler = GLUT.buttons != 0 ? GLUT.motionFunc
                   : event.target == Module['canvas'] ? GLUT.passiveMotionFunc : 0;
       if (!handler) return;
@@ -140,6 +165,8 @@ mergeInto(LibraryManager.library, {
       GLUT.onMouseButtonDown = function(event) {
         // Keys go where the pointer was pressed, as a window takes the focus.
         if (event.target == canvas && canvas.focus) canvas.focus({preventScroll: true});
+        desktopGlut.dragButton = event.button;
+        desktopGlut.canvasMoved();
         pressButton(event);
       };
       canvas.addEventListener('wheel', desktopGlut.onWheel, {passive: false});

@@ -7,7 +7,11 @@
 //     never turn the relief;
 //   - while a finger is on the canvas, the page neither scrolls nor zooms.
 // When one of two fingers lifts, the other turns again from where it is.
-// Positions are in the canvas's own pixels whatever its size on screen.
+// Positions are in the canvas's own pixels whatever its size on screen; a
+// change of that size or place mid-drag (a phone turned) takes the fingers
+// from where they now are, without turning. One drag at a time: fingers
+// that touch while a mouse button is down are ignored until they lift, and
+// a mouse button pressed while a finger is down until it is released.
 
 mergeInto(LibraryManager.library, {
   $touchInput__deps: ['$GLUT', '$desktopGlut'],
@@ -23,6 +27,8 @@ mergeInto(LibraryManager.library, {
     last: null,        // where the program was last told the drag is
     anchor: null,      // the zoom's fixed point, and the fingers' first distance
     startDistance: 0,
+    box: null,         // the canvas's place on screen at the last touch
+    ignoredButtons: 0, // mouse buttons pressed while a finger was down
 
     // A touch's position in canvas pixels.
     position: function(touch) {
@@ -73,12 +79,27 @@ mergeInto(LibraryManager.library, {
       touchInput.pair = null;
     },
 
+    // Whether the canvas has moved or changed size on screen since the
+    // last touch.
+    moved: function() {
+      var box = Module['canvas'].getBoundingClientRect();
+      var last = touchInput.box;
+      touchInput.box = box;
+      return last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
+                              box.height != last.height);
+    },
+
     onTouch: function(event) {
       var fingers = touchInput.fingers(event);
       if (fingers.length == 0 && touchInput.mode == 'none') return;
       // Neither a scroll nor a zoom of the page, nor mouse events after.
       if (event.cancelable) event.preventDefault();
+      if (touchInput.mode == 'ignored' || (touchInput.mode == 'none' && GLUT.buttons != 0)) {
+        touchInput.mode = fingers.length ? 'ignored' : 'none';
+        return;
+      }
       if (event.type == 'touchstart' && Module['canvas'].focus) Module['canvas'].focus({preventScroll: true});
+      var moved = touchInput.moved();
 
       var turning = touchInput.mode == 'turn' && fingers.length == 1 && fingers[0].identifier == touchInput.finger;
       var zooming = touchInput.mode == 'zoom' && touchInput.pair.every(function(identifier) {
@@ -108,11 +129,19 @@ mergeInto(LibraryManager.library, {
       if (event.type != 'touchmove') return;
       if (turning) {
         var point = touchInput.position(fingers[0]);
-        if (point.x != touchInput.last.x || point.y != touchInput.last.y) touchInput.motion(point);
+        if (moved) {
+          // The drag goes on from here: pressed again, the program turns nothing.
+          touchInput.last = point;
+          touchInput.button(touchInput.LEFT, touchInput.DOWN, point);
+        } else if (point.x != touchInput.last.x || point.y != touchInput.last.y) {
+          touchInput.motion(point);
+        }
       } else {
         // Rounded from the first distance, so that no fraction is lost.
         var spread = touchInput.distance(touchInput.byId(fingers, touchInput.pair[0]),
                                          touchInput.byId(fingers, touchInput.pair[1]));
+        // Moved: the zoom so far is kept, from the fingers' new distance.
+        if (moved) touchInput.startDistance = spread - (touchInput.anchor.y - touchInput.last.y);
         var change = Math.round(spread - touchInput.startDistance);
         var target = {x: touchInput.anchor.x, y: touchInput.anchor.y - change};
         if (target.y != touchInput.last.y) touchInput.motion(target);
@@ -124,6 +153,17 @@ mergeInto(LibraryManager.library, {
       // The toolkit's own touch handling takes every finger for the left
       // button; this replaces it.
       GLUT.touchHandler = function() {};
+      var pressButton = GLUT.onMouseButtonDown;
+      var releaseButton = GLUT.onMouseButtonUp;
+      GLUT.onMouseButtonDown = function(event) {
+        if (touchInput.mode == 'none') return pressButton(event);
+        touchInput.ignoredButtons |= 1 << event.button;
+      };
+      GLUT.onMouseButtonUp = function(event) {
+        var bit = 1 << event.button;
+        if (!(touchInput.ignoredButtons & bit)) return releaseButton(event);
+        touchInput.ignoredButtons &= ~bit;
+      };
       types.forEach(function(type) {
         window.addEventListener(type, touchInput.onTouch, {capture: true, passive: false});
       });
