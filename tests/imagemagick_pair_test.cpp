@@ -73,10 +73,10 @@ TEST_F(ImageMagickPair, BothWritersGiveTheSameRelief)
     // The README's commands, once with the default writer and once with BMP3.
     for (const char* name : {"photo", "heights"}) {
         const std::string source = dir_.File(std::string(name) + ".png");
-        Run(CONVERT_PROGRAM,
-            {source, "-auto-orient", "-resize", "256x256!", "-type", "TrueColor", dir_.File(std::string(name) + ".bmp")});
-        Run(CONVERT_PROGRAM,
-            {source, "-auto-orient", "-resize", "256x256!", "-type", "TrueColor", "BMP3:" + dir_.File(std::string(name) + "3.bmp")});
+        Run(CONVERT_PROGRAM, {source, "-auto-orient", "-resize", "256x256!", "-type", "TrueColor",
+                              dir_.File(std::string(name) + ".bmp")});
+        Run(CONVERT_PROGRAM, {source, "-auto-orient", "-resize", "256x256!", "-type", "TrueColor",
+                              "BMP3:" + dir_.File(std::string(name) + "3.bmp")});
     }
     if (HasFatalFailure()) {
         return;

@@ -52,7 +52,7 @@ export default [
     // The dialect: page/ and toolkit/ are still written in the older one
     // (var, function expressions) and are left out until they are not.
     files: ['**/*.js', '**/*.mjs'],
-    ignores: ['page/**', 'toolkit/**'],
+    ignores: ['toolkit/**'],
     rules: {'no-var': 'error', 'prefer-const': 'error'},
   },
 ];
