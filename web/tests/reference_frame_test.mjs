@@ -13,7 +13,8 @@ import {after, before, describe, it} from 'node:test';
 
 import {serveFolder} from '../tools/serve.mjs';
 import {stampWorker} from '../tools/stamp_worker.mjs';
-import {KEYS, drag, grabCanvas, openPage, pressKey, settled, startSite} from './page_harness.mjs';
+import {NEEDS_PROBE} from './engines.mjs';
+import {KEYS, addProbe, drag, grabCanvas, openPage, pressKey, settled, startSite} from './page_harness.mjs';
 
 const referenceBuild = process.env.ORVANE2_WEB_REFERENCE;
 if (!referenceBuild) throw new Error('ORVANE2_WEB_REFERENCE must be set (make test-web sets it)');
@@ -45,6 +46,7 @@ before(async () => {
     // The script under the name the page loads, the module under its own.
     copyFileSync(join(referenceBuild, `${program}.js`), join(frames, folder, 'layer_frame.js'));
     copyFileSync(join(referenceBuild, `${program}.wasm`), join(frames, folder, `${program}.wasm`));
+    if (NEEDS_PROBE) addProbe(join(frames, folder));
   }
   const served = await serveFolder(frames);
   layerFrames = {url: served.url, browser: site.browser, server: served.server, root: frames};
@@ -129,6 +131,7 @@ describe('the page against the GL emulation', () => {
     };
     const layer = await grab('layer');
     const emulation = await grab('emulation');
+    assert.ok(layer.some((value) => value !== 0), 'the layer drew nothing');
     assert.equal(differingPixels(layer, emulation), 0);
   });
 });
