@@ -289,9 +289,10 @@ test-web: web ##dev test the web page in chromium, Firefox and WebKit
 	$(install_web_modules)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
+	$(call web_compile,--target ORVANE2_reference layer_frame layer_frame_reference)
 	$(call say,Testing the page in $(WEB_ENGINES))
 	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST="$(CURDIR)/$(WEB_DIST)" ORVANE2_WEB_HELPER="$(WEB_HELPER)" \
-	  "$(CURDIR)/$(PRIVATE_HOME)" node run_engines.mjs $(WEB_ENGINES)
+	  ORVANE2_WEB_REFERENCE="$(CURDIR)/$(WEB_BUILD_DIR)" "$(CURDIR)/$(PRIVATE_HOME)" node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += window bench $(WEB_NPM_LIST) web-chromium web-firefox web-webkit

@@ -5,6 +5,9 @@
 # binary lands at the top of the build folder.
 add_executable(frame_time bench/frame_time.cpp)
 target_link_libraries(frame_time PRIVATE relief viewer)
+if(EMSCRIPTEN)
+  orvane2_check_drawing_calls(frame_time)
+endif()
 if(WIN32)
   target_link_options(frame_time PRIVATE -static)
 endif()

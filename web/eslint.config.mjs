@@ -20,9 +20,9 @@ const emscriptenMacros = {
 // functions the libraries call (`_name`), and each library's own `$name`
 // records, which the libraries here share.
 const emscriptenLibrary = Object.fromEntries([
-  'mergeInto', 'LibraryManager', 'Module', 'Browser', 'GLUT', 'GL', 'GLctx', 'GLImmediate', 'HEAPF32',
+  'mergeInto', 'LibraryManager', 'Module', 'Browser', 'GLUT', 'GL', 'GLctx', 'HEAPU8',
   '__ATEXIT__', 'handleException', 'runtimeKeepalivePush', 'runtimeKeepalivePop', 'UTF8ToString',
-  '_DrawKeptCorners', 'desktopGlut', 'touchInput',
+  '_DrawKeptCorners', 'desktopGlut', 'touchInput', 'webGl',
 ].map((name) => [name, 'readonly']).concat(
   // Wrapped by desktop_glut.js before the program starts.
   ['_exit', '_glutInit', '_glutMainLoop', '_glutCreateWindow'].map((name) => [name, 'writable'])));
@@ -49,10 +49,8 @@ export default [
   {files: ['page/service_worker.js'], languageOptions: {globals: globals.serviceworker}},
   {files: ['toolkit/*.js'], processor: emscriptenMacros, languageOptions: {globals: emscriptenLibrary}},
   {
-    // The dialect: page/ and toolkit/ are still written in the older one
-    // (var, function expressions) and are left out until they are not.
+    // One dialect throughout: let and const, never var.
     files: ['**/*.js', '**/*.mjs'],
-    ignores: ['toolkit/**'],
     rules: {'no-var': 'error', 'prefer-const': 'error'},
   },
 ];

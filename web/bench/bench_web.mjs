@@ -20,7 +20,12 @@
 //
 // Medians of the rounds, with the ratio of each pair, and the page's bytes
 // on the wire as chromium received them (headers included), the page as
-// served to anyone, without the first frame's watch.
+// served to anyone, without the first frame's watch. Then a first visit in
+// every engine, counted by a server of its own (every byte it sent,
+// headers and compression included): the bytes before the first frame,
+// the page's against the floor's, and the visit's whole bytes once the
+// service worker has kept its files and the network has been quiet for a
+// second, with the files asked for more than once.
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -55,7 +60,8 @@ copyFileSync(join(webBuild, 'frame_time.wasm'), join(root, 'frame', 'frame_time.
 copyFileSync(here('frame.html'), join(root, 'frame', 'index.html'));
 copyFileSync(here('floor.html'), join(root, 'floor', 'index.html'));
 copyFileSync(here('floor.js'), join(root, 'floor', 'floor.js'));
-for (const folder of ['', 'frame', 'floor']) watchFirstFrameIn(join(root, folder, 'index.html'));
+cpSync(webDist, join(root, 'visit'), {recursive: true});
+for (const folder of ['', 'frame', 'floor', 'visit']) watchFirstFrameIn(join(root, folder, 'index.html'));
 const {server, url} = await serveFolder(root);
 const SAMPLE = '?image=island.bmp&mask=island_mask.bmp';
 const PAGE = url + SAMPLE;
@@ -157,6 +163,45 @@ async function timedFrames(page) {
   return frameMs(await page.$eval('#result', (result) => result.textContent));
 }
 
+// A first visit to a copy of `folder` (its first frame watched) served
+// alone: the bytes sent before the first frame, and once the service
+// worker (where there is one) is ready and nothing has been sent for
+// QUIET_MS, the bytes and the paths asked for more than once.
+const QUIET_MS = 1000;
+async function firstVisit(setup, folder, query, {worker = false} = {}) {
+  const {server, url: visitUrl} = await serveFolder(folder);
+  const sockets = new Set();
+  const asked = new Map();
+  server.on('connection', (socket) => sockets.add(socket));
+  server.on('request', (request) => {
+    const path = request.url.split('?')[0];
+    asked.set(path, (asked.get(path) ?? 0) + 1);
+  });
+  const sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  try {
+    return await inFreshBrowser(setup, visitUrl + query, async (page) => {
+      await firstFrame(page);
+      const beforeFirstFrame = sent();
+      if (worker) {
+        await page.evaluate(() => Promise.race([
+          navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => null) : null,
+          new Promise((done) => setTimeout(done, 10000)),
+        ]));
+      }
+      let last = -1;
+      while (sent() !== last) {
+        last = sent();
+        await new Promise((done) => setTimeout(done, QUIET_MS));
+      }
+      const again = [...asked].filter(([, times]) => times > 1).map(([path, times]) => `${path} ${times}x`);
+      return {beforeFirstFrame, whole: last, requests: [...asked.values()].reduce((a, b) => a + b, 0), again};
+    });
+  } finally {
+    server.close();
+    for (const socket of sockets) socket.destroy();
+  }
+}
+
 function nativeFrame() {
   return frameMs(execFileSync(nativeTimer, [island, mask], {encoding: 'utf8'}));
 }
@@ -192,7 +237,14 @@ async function measureRound(setup, round) {
 }
 
 let wire;
+const visits = [];
 try {
+  for (const setup of [...Object.keys(RENDERERS), ...Object.keys(ENGINES)]) {
+    visits.push([setup, {
+      page: await firstVisit(setup, join(root, 'visit'), SAMPLE, {worker: true}),
+      floor: await firstVisit(setup, join(root, 'floor'), ''),
+    }]);
+  }
   wire = await inFreshBrowser('SwiftShader', url + 'shipped/' + SAMPLE, async (page, counter) => {
     await page.waitForSelector('#status[data-state="running"]', {timeout: 120000});
     return counter.settled();
@@ -229,3 +281,10 @@ for (const engine of Object.keys(ENGINES)) {
 }
 console.log(versus('frame', median(figures['llvmpipe frame page']), 'native', median(figures.native)));
 console.log(`page on the wire: ${wire.bytes} bytes in ${wire.responses} responses`);
+for (const [setup, visit] of visits) {
+  const {page, floor} = visit;
+  console.log(`first visit in ${setup}: ${page.beforeFirstFrame} bytes before the first frame (floor ` +
+              `${floor.beforeFirstFrame}, ratio ${(page.beforeFirstFrame / floor.beforeFirstFrame).toFixed(2)}), ` +
+              `${page.whole} in all in ${page.requests} requests (floor ${floor.whole}); asked again: ` +
+              `${page.again.join(', ') || 'none'}`);
+}

@@ -58,7 +58,7 @@ const PROBE = 'problem_probe.js';
 
 // Without page events, the page's problems are recorded by a probe that
 // runs before any of the page's own scripts.
-function addProbe(root) {
+export function addProbe(root) {
   const page = join(root, 'index.html');
   const html = readFileSync(page, 'utf8');
   const head = html.match(/<head[^>]*>/i);

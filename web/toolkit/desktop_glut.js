@@ -26,8 +26,9 @@ mergeInto(LibraryManager.library, {
     GLUT_UP: 1,
     WHEEL_UP: 3,
     WHEEL_DOWN: 4,
-    // Keys that are no character but reach the keyboard handler as one.
+    // Whether the program's window is open: from its main loop to its exit.
     windowOpen: false,
+    // Keys that are no character but reach the keyboard handler as one.
     namedKeys: {Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 127},
 
     // Listeners added while the toolkit starts, as [target, type, listener,
@@ -36,7 +37,7 @@ mergeInto(LibraryManager.library, {
 
     // Runs `start`, noting every listener it adds to anything.
     noting: function(start) {
-      var add = EventTarget.prototype.addEventListener;
+      const add = EventTarget.prototype.addEventListener;
       EventTarget.prototype.addEventListener = function(type, listener, options) {
         desktopGlut.added.push([this, type, listener, options]);
         return add.call(this, type, listener, options);
@@ -52,13 +53,13 @@ mergeInto(LibraryManager.library, {
     // keep only a few live contexts and drop the oldest with a warning; a
     // context lost at once is freed at once.
     letGo: function() {
-      desktopGlut.added.forEach(function(entry) {
+      desktopGlut.added.forEach((entry) => {
         entry[0].removeEventListener(entry[1], entry[2], entry[3]);
       });
       desktopGlut.added = [];
-      var gl = Module.ctx;
+      const gl = Module.ctx;
       if (gl && !gl.isContextLost()) {
-        var lose = gl.getExtension('WEBGL_lose_context');
+        const lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
       }
     },
@@ -74,11 +75,11 @@ mergeInto(LibraryManager.library, {
 
     keyOf: function(event) {
       if (event.isComposing) return null;
-      var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      const altGraph = event.getModifierState && event.getModifierState('AltGraph');
       if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
-      var characters = Array.from(event.key || '');
+      const characters = Array.from(event.key || '');
       if (characters.length == 1) {
-        var code = characters[0].codePointAt(0);
+        const code = characters[0].codePointAt(0);
         return code < 256 ? code : null;
       }
       return Object.prototype.hasOwnProperty.call(desktopGlut.namedKeys, event.key) ? desktopGlut.namedKeys[event.key] : null;
@@ -86,18 +87,18 @@ mergeInto(LibraryManager.library, {
 
     // The page's own controls keep their keys.
     forViewer: function(event) {
-      var target = event.target;
+      const target = event.target;
       return target == Module['canvas'] || target == document.body || target == document.documentElement ||
              target == document || target == window;
     },
 
     onKeydown: function(event) {
       if (!GLUT.keyboardFunc || !desktopGlut.forViewer(event)) return;
-      var key = desktopGlut.keyOf(event);
+      const key = desktopGlut.keyOf(event);
       if (key === null) return;
       event.preventDefault();
       GLUT.saveModifiers(event);
-      desktopGlut.call(function() {
+      desktopGlut.call(() => {
         {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(key, Browser.mouseX, Browser.mouseY);
       });
     },
@@ -108,34 +109,34 @@ mergeInto(LibraryManager.library, {
     dragButton: 0,
 
     canvasMoved: function() {
-      var box = Module['canvas'].getBoundingClientRect();
-      var last = desktopGlut.box;
+      const box = Module['canvas'].getBoundingClientRect();
+      const last = desktopGlut.box;
       desktopGlut.box = box;
       return last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
                               box.height != last.height);
     },
 
     onMousemove: function(event) {
-      var lastX = Browser.mouseX;
-      var lastY = Browser.mouseY;
+      const lastX = Browser.mouseX;
+      const lastY = Browser.mouseY;
       Browser.calculateMouseEvent(event);
-      var moved = desktopGlut.canvasMoved();
+      const moved = desktopGlut.canvasMoved();
       if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
       if (moved && GLUT.buttons != 0 && GLUT.mouseFunc) {
         // Pressed again where the pointer now is: the program turns nothing.
         event.preventDefault();
-        desktopGlut.call(function() {
+        desktopGlut.call(() => {
           {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(desktopGlut.dragButton, desktopGlut.GLUT_DOWN,
                                                         Browser.mouseX, Browser.mouseY);
         });
         return;
       }
-      var handler = GLUT.buttons != 0 ? GLUT.motionFunc
+      const handler = GLUT.buttons != 0 ? GLUT.motionFunc
                   : event.target == Module['canvas'] ? GLUT.passiveMotionFunc : 0;
       if (!handler) return;
       event.preventDefault();
       GLUT.saveModifiers(event);
-      desktopGlut.call(function() {
+      desktopGlut.call(() => {
         {{{ makeDynCall('vii', 'handler') }}}(Browser.mouseX, Browser.mouseY);
       });
     },
@@ -144,9 +145,9 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();
       if (!GLUT.mouseFunc || event.deltaY == 0) return;
       Browser.calculateMouseEvent(event);
-      var button = event.deltaY < 0 ? desktopGlut.WHEEL_UP : desktopGlut.WHEEL_DOWN;
+      const button = event.deltaY < 0 ? desktopGlut.WHEEL_UP : desktopGlut.WHEEL_DOWN;
       GLUT.saveModifiers(event);
-      desktopGlut.call(function() {
+      desktopGlut.call(() => {
         {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, desktopGlut.GLUT_DOWN, Browser.mouseX, Browser.mouseY);
         {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, desktopGlut.GLUT_UP, Browser.mouseX, Browser.mouseY);
       });
@@ -157,12 +158,12 @@ mergeInto(LibraryManager.library, {
     },
 
     install: function() {
-      var canvas = Module['canvas'];
-      var pressButton = GLUT.onMouseButtonDown;
+      const canvas = Module['canvas'];
+      const pressButton = GLUT.onMouseButtonDown;
       GLUT.onKeydown = desktopGlut.onKeydown;
       GLUT.onMousemove = desktopGlut.onMousemove;
-      GLUT.onMouseWheel = function() {};
-      GLUT.onMouseButtonDown = function(event) {
+      GLUT.onMouseWheel = () => {};
+      GLUT.onMouseButtonDown = (event) => {
         // Keys go where the pointer was pressed, as a window takes the focus.
         if (event.target == canvas && canvas.focus) canvas.focus({preventScroll: true});
         desktopGlut.dragButton = event.button;
@@ -171,43 +172,63 @@ mergeInto(LibraryManager.library, {
       };
       canvas.addEventListener('wheel', desktopGlut.onWheel, {passive: false});
       canvas.addEventListener('contextmenu', desktopGlut.onContextMenu);
-      __ATEXIT__.push(function() {
+      __ATEXIT__.push(() => {
         canvas.removeEventListener('wheel', desktopGlut.onWheel, {passive: false});
         canvas.removeEventListener('contextmenu', desktopGlut.onContextMenu);
       });
       // For the page: a new pair ends the viewer still open, as q does; a
       // program that failed on its way lets go all the same.
-      Module['endViewer'] = function() {
-        if (desktopGlut.windowOpen) desktopGlut.call(function() { _exit(0); });
+      Module['endViewer'] = () => {
+        if (desktopGlut.windowOpen) desktopGlut.call(() => { _exit(0); });
         desktopGlut.letGo();
       };
-      var init = _glutInit;
-      _glutInit = function(argcp, argv) {
-        desktopGlut.noting(function() { init(argcp, argv); });
+      const init = _glutInit;
+      _glutInit = (argcp, argv) => {
+        desktopGlut.noting(() => { init(argcp, argv); });
         // After the toolkit's own exit handler, which clears the canvas.
         __ATEXIT__.push(desktopGlut.letGo);
       };
       // The toolkit's main loop returns to the browser at once; the open
       // window keeps the program alive until it exits, so that a frame or an
-      // event with nothing left to wait for does not end it.
-      var mainLoop = _glutMainLoop;
-      _glutMainLoop = function() {
+      // event with nothing left to wait for does not end it. It draws the
+      // first frame at once, where the toolkit's waits for the next
+      // animation frame (a frame's time before the page shows anything).
+      const mainLoop = _glutMainLoop;
+      _glutMainLoop = () => {
         desktopGlut.windowOpen = true;
         runtimeKeepalivePush();
-        desktopGlut.noting(mainLoop);
+        desktopGlut.noting(() => {
+          // The toolkit's loop hands the window's size to the reshape
+          // handler and asks for a frame; the frame it asks for is the one
+          // drawn here.
+          GLUT.requestedAnimationFrame = true;
+          try {
+            mainLoop();
+          } catch (e) {
+            if (e !== 'unwind') throw e;
+          } finally {
+            GLUT.requestedAnimationFrame = false;
+          }
+          if (GLUT.displayFunc) {
+            desktopGlut.call(() => {
+              {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
+            });
+          }
+          throw 'unwind';
+        });
       };
-      var exitProgram = _exit;
-      _exit = function(status) {
+      const exitProgram = _exit;
+      _exit = (status) => {
         if (desktopGlut.windowOpen) {
           desktopGlut.windowOpen = false;
           runtimeKeepalivePop();
         }
         exitProgram(status);
       };
-      var createWindow = _glutCreateWindow;
-      _glutCreateWindow = function(title) {
+      const createWindow = _glutCreateWindow;
+      _glutCreateWindow = (title) => {
         document.title = UTF8ToString(title);
-        return desktopGlut.noting(function() { return createWindow(title); });
+        return desktopGlut.noting(() => createWindow(title));
       };
     },
   },

@@ -1,26 +1,22 @@
 // The web build's immediate mode: glBegin, glColor3f, glVertex3f and glEnd
 // run here, inside the WebAssembly module, instead of as one call into
-// JavaScript each. The corners go into the static array below, laid out as
-// the GL emulation lays out its own (a colour's four bytes, then x, y and z;
-// the emulation's w of 1 is WebGL's default for a missing w), and
+// JavaScript each. The corners go into the static array below, as four
+// colour bytes, then x, y and z (w is WebGL's default of 1), and
 // consecutive quads are kept until the array is full or something else is
 // called: then one call into JavaScript (drawKeptCorners, in
-// web/toolkit/kept_corners.js) draws them all through the emulation, with the same
-// shader, the same triangles in the same order and so the same pixels.
+// web/toolkit/web_gl.js) draws them all, two triangles a quad, in order.
 //
 // Every other GL, GLU or toolkit call the program makes draws what is kept
-// first (web/toolkit/kept_corners.js wraps them), so it sees and changes the state
+// first (web/toolkit/web_gl.js wraps them), so it sees and changes the state
 // as it would have without the keeping.
 #include <GL/gl.h>
 #include <emscripten.h>
 
 namespace {
 
-// Corners of one draw: 2,048 quads, 32 draws a frame. Larger draws (up to
-// the 65,536 corners of the emulation's 16-bit quad indices) leave the GPU
-// process less to draw while the next is gathered; smaller ones reuse the
-// emulation's vertex buffers within a frame, which stalls (measured in
-// docs/performance.md).
+// Corners of one draw: 2,048 quads, 32 draws a frame. Larger draws leave
+// the GPU process less to draw while the next is gathered (measured in
+// docs/performance.md); web_gl.js's index buffer is made for this many.
 constexpr int kMaxKeptCorners = 8192;
 constexpr int kCornersPerQuad = 4;
 
@@ -28,7 +24,7 @@ struct KeptCorner {
     unsigned char red, green, blue, alpha;
     float x, y, z;
 };
-static_assert(sizeof(KeptCorner) == 16, "the emulation's layout: four bytes, three floats");
+static_assert(sizeof(KeptCorner) == 16, "web_gl.js's layout: four bytes, three floats");
 
 KeptCorner keptCorners[kMaxKeptCorners];
 int keptCount = 0;         // corners in keptCorners, those of the open glBegin included
@@ -37,8 +33,9 @@ GLenum primitiveMode = GL_QUADS;
 bool insideBegin = false;
 unsigned char currentColour[4] = {255, 255, 255, 255};
 
-// As the emulation turns a colour into a byte: clamped to [0, 1], times 255
-// in double precision, truncated; NaN gives 0.
+// A colour as a byte, as the page's frames have always had it (and the GL
+// emulation makes it): clamped to [0, 1], times 255 in double precision,
+// truncated; NaN gives 0.
 unsigned char ColourByte(float value)
 {
     const double clamped = value;
@@ -55,8 +52,8 @@ unsigned char ColourByte(float value)
 
 extern "C" {
 
-// web/toolkit/kept_corners.js: draws `count` corners from `corners` as primitives
-// of `mode`, through the GL emulation.
+// web/toolkit/web_gl.js: draws `count` corners from `corners` as primitives
+// of `mode`.
 void drawKeptCorners(GLenum mode, const void* corners, int count);
 
 // Called by every wrapped GL, GLU and toolkit call before it runs.

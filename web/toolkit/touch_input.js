@@ -32,8 +32,8 @@ mergeInto(LibraryManager.library, {
 
     // A touch's position in canvas pixels.
     position: function(touch) {
-      var canvas = Module['canvas'];
-      var box = canvas.getBoundingClientRect();
+      const canvas = Module['canvas'];
+      const box = canvas.getBoundingClientRect();
       return {
         x: (touch.clientX - box.left) * (canvas.width / (box.width || 1)),
         y: (touch.clientY - box.top) * (canvas.height / (box.height || 1)),
@@ -41,14 +41,14 @@ mergeInto(LibraryManager.library, {
     },
 
     distance: function(a, b) {
-      var p = touchInput.position(a);
-      var q = touchInput.position(b);
+      const p = touchInput.position(a);
+      const q = touchInput.position(b);
       return Math.sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
     },
 
     button: function(button, state, point) {
       if (!GLUT.mouseFunc) return;
-      desktopGlut.call(function() {
+      desktopGlut.call(() => {
         {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, state, point.x, point.y);
       });
     },
@@ -56,19 +56,19 @@ mergeInto(LibraryManager.library, {
     motion: function(point) {
       touchInput.last = point;
       if (!GLUT.motionFunc) return;
-      desktopGlut.call(function() {
+      desktopGlut.call(() => {
         {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(point.x, point.y);
       });
     },
 
     // The fingers that went down on the canvas, in the order they did.
     fingers: function(event) {
-      var canvas = Module['canvas'];
-      return Array.prototype.filter.call(event.touches, function(touch) { return touch.target == canvas; });
+      const canvas = Module['canvas'];
+      return Array.prototype.filter.call(event.touches, (touch) => touch.target == canvas);
     },
 
     byId: function(fingers, identifier) {
-      return fingers.filter(function(touch) { return touch.identifier == identifier; })[0];
+      return fingers.filter((touch) => touch.identifier == identifier)[0];
     },
 
     release: function() {
@@ -82,15 +82,15 @@ mergeInto(LibraryManager.library, {
     // Whether the canvas has moved or changed size on screen since the
     // last touch.
     moved: function() {
-      var box = Module['canvas'].getBoundingClientRect();
-      var last = touchInput.box;
+      const box = Module['canvas'].getBoundingClientRect();
+      const last = touchInput.box;
       touchInput.box = box;
       return last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
                               box.height != last.height);
     },
 
     onTouch: function(event) {
-      var fingers = touchInput.fingers(event);
+      const fingers = touchInput.fingers(event);
       if (fingers.length == 0 && touchInput.mode == 'none') return;
       // Neither a scroll nor a zoom of the page, nor mouse events after.
       if (event.cancelable) event.preventDefault();
@@ -99,10 +99,10 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (event.type == 'touchstart' && Module['canvas'].focus) Module['canvas'].focus({preventScroll: true});
-      var moved = touchInput.moved();
+      const moved = touchInput.moved();
 
-      var turning = touchInput.mode == 'turn' && fingers.length == 1 && fingers[0].identifier == touchInput.finger;
-      var zooming = touchInput.mode == 'zoom' && touchInput.pair.every(function(identifier) {
+      const turning = touchInput.mode == 'turn' && fingers.length == 1 && fingers[0].identifier == touchInput.finger;
+      const zooming = touchInput.mode == 'zoom' && touchInput.pair.every((identifier) => {
         return touchInput.byId(fingers, identifier);
       });
       if (!turning && !zooming) {
@@ -115,8 +115,8 @@ mergeInto(LibraryManager.library, {
         } else if (fingers.length >= 2) {
           // The right button goes down between the two fingers; only the
           // change in their distance moves it, straight up or down.
-          var a = touchInput.position(fingers[0]);
-          var b = touchInput.position(fingers[1]);
+          const a = touchInput.position(fingers[0]);
+          const b = touchInput.position(fingers[1]);
           touchInput.mode = 'zoom';
           touchInput.pair = [fingers[0].identifier, fingers[1].identifier];
           touchInput.anchor = {x: Math.round((a.x + b.x) / 2), y: Math.round((a.y + b.y) / 2)};
@@ -128,7 +128,7 @@ mergeInto(LibraryManager.library, {
       }
       if (event.type != 'touchmove') return;
       if (turning) {
-        var point = touchInput.position(fingers[0]);
+        const point = touchInput.position(fingers[0]);
         if (moved) {
           // The drag goes on from here: pressed again, the program turns nothing.
           touchInput.last = point;
@@ -138,37 +138,37 @@ mergeInto(LibraryManager.library, {
         }
       } else {
         // Rounded from the first distance, so that no fraction is lost.
-        var spread = touchInput.distance(touchInput.byId(fingers, touchInput.pair[0]),
+        const spread = touchInput.distance(touchInput.byId(fingers, touchInput.pair[0]),
                                          touchInput.byId(fingers, touchInput.pair[1]));
         // Moved: the zoom so far is kept, from the fingers' new distance.
         if (moved) touchInput.startDistance = spread - (touchInput.anchor.y - touchInput.last.y);
-        var change = Math.round(spread - touchInput.startDistance);
-        var target = {x: touchInput.anchor.x, y: touchInput.anchor.y - change};
+        const change = Math.round(spread - touchInput.startDistance);
+        const target = {x: touchInput.anchor.x, y: touchInput.anchor.y - change};
         if (target.y != touchInput.last.y) touchInput.motion(target);
       }
     },
 
     install: function() {
-      var types = ['touchstart', 'touchmove', 'touchend', 'touchcancel'];
+      const types = ['touchstart', 'touchmove', 'touchend', 'touchcancel'];
       // The toolkit's own touch handling takes every finger for the left
       // button; this replaces it.
-      GLUT.touchHandler = function() {};
-      var pressButton = GLUT.onMouseButtonDown;
-      var releaseButton = GLUT.onMouseButtonUp;
-      GLUT.onMouseButtonDown = function(event) {
+      GLUT.touchHandler = () => {};
+      const pressButton = GLUT.onMouseButtonDown;
+      const releaseButton = GLUT.onMouseButtonUp;
+      GLUT.onMouseButtonDown = (event) => {
         if (touchInput.mode == 'none') return pressButton(event);
         touchInput.ignoredButtons |= 1 << event.button;
       };
-      GLUT.onMouseButtonUp = function(event) {
-        var bit = 1 << event.button;
+      GLUT.onMouseButtonUp = (event) => {
+        const bit = 1 << event.button;
         if (!(touchInput.ignoredButtons & bit)) return releaseButton(event);
         touchInput.ignoredButtons &= ~bit;
       };
-      types.forEach(function(type) {
+      types.forEach((type) => {
         window.addEventListener(type, touchInput.onTouch, {capture: true, passive: false});
       });
-      __ATEXIT__.push(function() {
-        types.forEach(function(type) {
+      __ATEXIT__.push(() => {
+        types.forEach((type) => {
           window.removeEventListener(type, touchInput.onTouch, {capture: true, passive: false});
         });
       });
