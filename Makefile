@@ -308,3 +308,16 @@ lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails b
 	$(install_web_modules)
 	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
 	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
+
+# ---------------------------------------------------------------------------
+# The project on a person's fresh Debian machine, made by debootstrap (see
+# tools/test-fresh.sh); only root may make and enter it. The committed tree
+# is what is tested there.
+
+.PHONY: test-fresh
+##dev FRESH_DIR=DIR: where make test-fresh makes its Debian system (default /var/tmp/orvane2-fresh-*)
+FRESH_DIR ?=
+FRESH_LOG_DIR = build-fresh
+test-fresh: export FRESH_DIR := $(FRESH_DIR)
+test-fresh: ##dev as root: make test and make test-web as a person on a fresh Debian bookworm (about 10 min)
+	$(Q)tools/test-fresh.sh $(FRESH_LOG_DIR) $(JOBS) "$(WEB_ENGINES)"
