@@ -48,10 +48,12 @@ SHELL = /bin/bash
 .SHELLFLAGS = -o pipefail -c
 # Run through sudo in a person's checkout, a command gives back to that
 # person whatever it leaves there, so that their own next make can
-# overwrite it.
+# overwrite it. make splits SHELL at a space that no backslash escapes,
+# and a checkout's path may hold some.
+space := $() $()
 ifneq ($(filter-out 0,$(SUDO_UID)),)
 ifeq ($(shell id -u):$(shell stat -c %u "$(CURDIR)"),0:$(SUDO_UID))
-SHELL = $(CURDIR)/tools/give-back-shell.sh
+SHELL = $(subst $(space),\$(space),$(CURDIR))/tools/give-back-shell.sh
 endif
 endif
 MAKEFLAGS += --no-print-directory
@@ -64,6 +66,9 @@ else
   Q = @
 endif
 CMAKE = tools/quiet-cmake.sh
+# The browsers and wine run with a home and a temporary folder of their
+# command's own, removed after: the person's stay as they were.
+PRIVATE_HOME = tools/private-home.sh
 say = @echo "==> $(1)"
 
 # The parts of a build beyond the program, and whether a compiler warning
@@ -149,23 +154,18 @@ screenshot: ##dev remake docs/screenshot.png from a real run on a private X serv
 	$(call compile,$(BUILD_DIR))
 	$(Q)tools/with-xvfb.sh tools/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
-# For systems without the Debian package. cmake --install lists what it
-# wrote in the build's install_manifest.txt, which uninstall removes; the
-# list leaves DESTDIR out, so where the files went is recorded beside it.
-# PREFIX and DESTDIR reach the recipes through the environment, as given.
-INSTALL_RECORD = $(BUILD_DIR)/install_destination.txt
+# For systems without the Debian package. make install keeps the list of
+# what it wrote in the install itself, share/orvane2/install_manifest.txt,
+# which make uninstall removes (see tools/install-place.sh): it survives
+# make clean. PREFIX and DESTDIR reach the scripts through the environment,
+# exactly as given.
 install uninstall: export PREFIX := $(PREFIX)
 install uninstall: export DESTDIR := $(DESTDIR)
 install: build ## install into PREFIX (default /usr/local): bin/, share/man/man1/, share/orvane2/
-	@echo "==> Installing into $$DESTDIR$$PREFIX/"
-	$(Q)case "$$PREFIX" in /*) prefix=$$PREFIX ;; *) prefix=$$PWD/$$PREFIX ;; esac; \
-	  case "$$DESTDIR" in ''|/*) destdir=$$DESTDIR ;; *) destdir=$$PWD/$$DESTDIR ;; esac; \
-	  printf '%s\n' "$$destdir$$prefix" >$(INSTALL_RECORD)
-	$(Q)cmake --install $(BUILD_DIR) --prefix "$$PREFIX" $(if $(filter 1,$(V)),,>/dev/null)
+	$(Q)tools/install.sh $(BUILD_DIR) "$$PREFIX" "$$DESTDIR"
 
 uninstall: ## remove what make install put into PREFIX
-	@echo "==> Removing from $$DESTDIR$$PREFIX/ what make install put there"
-	$(Q)tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt $(INSTALL_RECORD) "$$PREFIX" "$$DESTDIR"
+	$(Q)tools/uninstall.sh "$$PREFIX" "$$DESTDIR"
 
 # A folder here that is a link goes as a link: what it points to stays.
 clean: ## remove every build folder (build/, build-*/), dist/ and web/node_modules/
@@ -216,14 +216,14 @@ windows: build ## cross-build the Windows release, dist/ORVANE2-VERSION-windows-
 
 test-windows: PACKAGE_LISTS += window test test-windows
 test-windows: windows ##dev run the console and window tests against the release's ORVANE2.exe under wine
-	$(Q)JOBS=$(JOBS) packaging/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
+	$(Q)JOBS=$(JOBS) $(PRIVATE_HOME) packaging/windows/test-release.sh $(WINDOWS_DIR) $(WINDOWS_ZIP)
 
 # A figure, not a test: wine's own cost on the program's frame.
 bench-windows: PACKAGE_LISTS += window bench test-windows
 bench-windows: windows ##dev time the program's frame natively and under wine
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
-	$(Q)JOBS=$(JOBS) packaging/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
+	$(Q)JOBS=$(JOBS) $(PRIVATE_HOME) packaging/windows/bench-frame.sh $(BUILD_DIR)/frame_time $(WINDOWS_DIR) $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # ---------------------------------------------------------------------------
 # The web page: the same program built for the browser by emscripten, in a
@@ -248,9 +248,7 @@ endef
 
 .PHONY: web run-web test-web bench-web lighthouse
 
-# npm only where no npm command exists yet.
-WEB_NPM_LIST = $(if $(shell command -v npm),,web-npm)
-web: PACKAGE_LISTS += web $(WEB_NPM_LIST)
+web: PACKAGE_LISTS += web
 web: build ## build the web page into dist/web/, the sample pair with it
 	$(call say,Configuring $(WEB_BUILD_DIR)/ with emscripten)
 	$(Q)$(WEB_ENV) $(CMAKE) configure -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
@@ -272,7 +270,9 @@ run-web: web ## serve dist/web/ on 127.0.0.1 (port WEB_PORT, default 8000) and p
 	$(Q)node web/tools/serve.mjs $(WEB_DIST) $(WEB_PORT)
 
 # puppeteer-core, Lighthouse and chrome-launcher exactly as locked; none
-# downloads a browser of its own: they drive Debian's.
+# downloads a browser of its own: they drive Debian's. npm is asked for
+# only where no npm command exists yet.
+WEB_NPM_LIST = $(if $(shell command -v npm),,web-npm)
 # `$(install_web_modules)`: silent when they are there already.
 install_web_modules = $(Q)$(MAKE) $(if $(filter 1,$(V)),,-s) $(WEB_NODE_MODULES)
 $(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
@@ -280,34 +280,35 @@ $(WEB_NODE_MODULES): $(WEB_PACKAGE)/package-lock.json
 	$(Q)cd $(WEB_PACKAGE) && npm ci --prefer-offline --no-audit --no-fund $(if $(filter 1,$(V)),,>/dev/null)
 
 # The engines the page is tested in, all at once; `make test-web
-# WEB_ENGINES=firefox` tests in one. chromium's packages are the web build's.
+# WEB_ENGINES=firefox` tests in one, and asks for that browser alone.
 ##dev WEB_ENGINES=NAMES: the engines make test-web tests in (default: chromium firefox webkit)
 WEB_ENGINES ?= chromium firefox webkit
-test-web: PACKAGE_LISTS += window test $(addprefix web-,$(filter-out chromium,$(WEB_ENGINES)))
+test-web: PACKAGE_LISTS += window test $(WEB_NPM_LIST) $(addprefix web-,$(WEB_ENGINES))
 test-web: web ##dev test the web page in chromium, Firefox and WebKit
 	$(install_web_modules)
 	$(call configure,BUILD_TESTING ORVANE2_WARNINGS_AS_ERRORS)
 	$(call compile,$(BUILD_DIR),--target web_page_helper)
 	$(call say,Testing the page in $(WEB_ENGINES))
-	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST=$(CURDIR)/$(WEB_DIST) ORVANE2_WEB_HELPER=$(WEB_HELPER) \
-	  node run_engines.mjs $(WEB_ENGINES)
+	$(Q)cd $(WEB_PACKAGE)/tests && ORVANE2_WEB_DIST="$(CURDIR)/$(WEB_DIST)" ORVANE2_WEB_HELPER="$(WEB_HELPER)" \
+	  "$(CURDIR)/$(PRIVATE_HOME)" node run_engines.mjs $(WEB_ENGINES)
 
 # A figure, not a test.
-bench-web: PACKAGE_LISTS += window bench web-firefox web-webkit
+bench-web: PACKAGE_LISTS += window bench $(WEB_NPM_LIST) web-chromium web-firefox web-webkit
 bench-web: web ##dev time the page against a plain WebGL page, and its frame against native
 	$(install_web_modules)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)
 	$(call web_compile,--target frame_time)
 	$(call say,Timing on a private X server)
-	$(Q)tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
+	$(Q)$(PRIVATE_HOME) tools/with-xvfb.sh node web/bench/bench_web.mjs $(WEB_DIST) $(WEB_BUILD_DIR) $(BUILD_DIR)/frame_time \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK)
 
 # Lighthouse as the web package locks it, on Debian's chromium.
+lighthouse: PACKAGE_LISTS += $(WEB_NPM_LIST) web-chromium
 lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails below 100 (95 for performance)
 	$(install_web_modules)
 	$(call say,Scoring the page with Lighthouse in chromium five times (about a minute and a half))
-	$(Q)node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
+	$(Q)$(PRIVATE_HOME) node $(WEB_PACKAGE)/tools/lighthouse.mjs $(WEB_DIST)
 
 # ---------------------------------------------------------------------------
 # The project on a person's fresh Debian machine, made by debootstrap (see

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # What the make commands print: make help gives one line to every command
 # the Makefile declares, in two groups, and one to every setting; each
-# command's first package request covers all it asks for; a build with
+# command's first package request covers all it asks for, and names the
+# browsers that command runs and no other; a build with
 # nothing to do says so in two short lines, with no directory lines from make and nothing on standard error;
-# with V=1 the configure line it shows switches each part exactly once. A
-# build that does not compile fails, and leaves nothing to root when it ran
-# through sudo; make clean removes links, never what they point to.
+# with V=1 the configure line it shows switches each part exactly once. In
+# a checkout whose path holds a space, a build that does not compile fails,
+# and leaves nothing to root when it ran through sudo, where make help
+# prints as it does without; make clean removes links, never what they
+# point to.
 #
 #   make_commands_test.sh MAKE SOURCE_DIR BUILD_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
@@ -64,6 +67,31 @@ for command in $commands; do
 $requests"
 done
 
+# Each command asks for the browsers it runs, and no other: building or
+# serving the page runs none.
+browsers_asked() {
+  local lists
+  lists=$( (cd "$source_dir" && "$make_program" -n "$@" BUILD_DIR="$build_dir" 2>/dev/null || true) |
+    grep -m 1 -o 'tools/require-packages\.sh .*' | tr ' ' '\n' | grep '\.txt$' || true)
+  [ -n "$lists" ] || return 0
+  # shellcheck disable=SC2086 # the lists' paths hold no space
+  (cd "$source_dir" && sed 's/#.*//' $lists) | awk '{ print $1 }' |
+    grep -x -e chromium -e firefox-esr -e webkit2gtk-driver | LC_ALL=C sort | paste -sd , || true
+}
+while read -r expected command; do
+  [ "$expected" != - ] || expected=
+  # shellcheck disable=SC2086 # a command and its settings
+  asked=$(browsers_asked $command)
+  [ "$asked" = "$expected" ] || fail "make $command asks for the browsers '$asked', not '$expected'"
+done <<'TABLE'
+- web
+- run-web
+chromium,firefox-esr,webkit2gtk-driver test-web
+firefox-esr test-web WEB_ENGINES=firefox
+chromium,firefox-esr,webkit2gtk-driver bench-web
+chromium lighthouse
+TABLE
+
 run_make build
 expected="==> Configuring $build_dir/ for the program alone
 ==> Building in $build_dir/"
@@ -84,10 +112,13 @@ grep -q 'Entering directory' "$out" && fail "make build V=1 prints make's direct
 # Quiet again for whoever uses this folder next.
 run_make build
 
-# In a copy of the source whose program does not compile: make build fails,
-# with the compiler's error shown, however its output is filtered.
-copy=$(mktemp -d)
-trap 'rm -f "$out" "$err"; rm -rf "$copy"' EXIT
+# In a copy of the source whose program does not compile, in a folder whose
+# name holds a space: make build fails, with the compiler's error shown,
+# however its output is filtered.
+copy_parent=$(mktemp -d)
+copy="$copy_parent/my clone"
+mkdir "$copy"
+trap 'rm -f "$out" "$err"; rm -rf "$copy_parent"' EXIT
 tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude=./dist --exclude=node_modules -cf - . |
   tar -C "$copy" -xf -
 echo "this line is no C++" >>"$copy/app/main.cpp"
@@ -98,11 +129,18 @@ status=0
 $(cat "$out")"
 
 # Through sudo in a person's checkout (the copy, given to a user of its
-# own), the same failing build leaves nothing there that root owns. Only
-# root can stand in for sudo.
+# own), make help prints what it prints without sudo, and the same failing
+# build leaves nothing there that root owns. Only root can stand in for sudo.
 if [ "$(id -u)" -eq 0 ]; then
   rm -rf "$copy/build"
   chown -R 4242:4242 "$copy"
+  (cd "$copy" && "$make_program" help) >"$copy_parent/help" 2>&1 || true
+  status=0
+  (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" help) >"$out" 2>"$err" || status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$err" ] && cmp -s "$out" "$copy_parent/help" ||
+    fail "make help through sudo in '$copy': status $status, printed:
+$(cat "$out")
+errors: $(cat "$err")"
   (cd "$copy" && SUDO_UID=4242 SUDO_GID=4242 SUDO_USER=person "$make_program" build) >"$out" 2>&1 || true
   roots=$(find "$copy" -not -user 4242 -o -not -group 4242)
   [ -f "$copy/build/CMakeCache.txt" ] && [ -z "$roots" ] || fail "make build through sudo leaves to root:

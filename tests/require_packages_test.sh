@@ -3,7 +3,10 @@
 # listed packages, only those dpkg calls installed count as present; one
 # removed but not purged ("deinstall ok config-files") or never installed
 # is named in the one install line, and the script fails so that nothing
-# is built half set up. dpkg-query and id are stand-ins on the PATH.
+# is built half set up. As root it installs them, waiting while another
+# apt-get holds a lock (apt-get update's lists lock as well as dpkg's), for
+# ten minutes at most, and stops at once on any other error. dpkg-query,
+# id, apt-get and sleep are stand-ins on the PATH.
 #
 #   require_packages_test.sh SOURCE_DIR WORK_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
@@ -39,6 +42,60 @@ printf 'present\n' >"$work/present.txt"
 status=0
 PATH=$work/bin:$PATH "$source_dir/tools/require-packages.sh" "$work/present.txt" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] && [ ! -s "$work/out" ] || fail "all present: status $status, printed: $(cat "$work/out")"
+
+# As root. The stand-in apt-get fails on a lock for the first LOCKED runs
+# (or always, or with another error), and logs every run.
+mkdir "$work/root"
+cp "$work/bin/dpkg-query" "$work/root/"
+printf '#!/bin/sh\necho 0\n' >"$work/root/id"
+cat >"$work/root/sleep" <<'STUB'
+#!/bin/sh
+echo "sleep $1" >>"$WORK/log"
+STUB
+cat >"$work/root/apt-get" <<'STUB'
+#!/bin/bash
+echo "apt-get $*" >>"$WORK/log"
+runs=$(grep -c '^apt-get' "$WORK/log")
+if [ "$FAULT" = other ]; then echo "E: The repository is not signed." >&2; exit 100; fi
+if [ "$FAULT" = always ] || [ "$runs" -le "${LOCKED:-0}" ]; then
+  echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 77 (apt-get)" >&2
+  echo "N: Be aware that removing the lock file is not a solution and may break your system." >&2
+  exit 100
+fi
+echo "output apt-get prints"
+STUB
+chmod +x "$work/root/"*
+install_as_root() {
+  rm -f "$work/log"
+  status=0
+  env PATH="$work/root:$PATH" WORK="$work" "$@" "$source_dir/tools/require-packages.sh" "$work/list.txt" \
+    >"$work/out" 2>"$work/err" || status=$?
+}
+options="-o DPkg::Lock::Timeout=600"
+lock_line="Waiting for another apt-get to finish: Could not get lock /var/lib/apt/lists/lock. It is held by process 77 (apt-get)"
+install_as_root LOCKED=2
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && [ "$(cat "$work/out")" = "Installing missing Debian packages: removed unknown
+$lock_line" ] && [ "$(cat "$work/log")" = "apt-get $options update -qq
+sleep 5
+apt-get $options update -qq
+sleep 5
+apt-get $options update -qq
+apt-get $options install -y -qq --no-install-recommends removed unknown" ] ||
+  fail "as root, with the lists locked twice: status $status, printed:
+$(cat "$work/out")
+errors: $(cat "$work/err")
+runs:
+$(cat "$work/log")"
+
+install_as_root FAULT=always
+[ "$status" -eq 1 ] && [ "$(grep -c '^sleep 5$' "$work/log")" -eq 120 ] && [ "$(grep -c update "$work/log")" -eq 121 ] &&
+  ! grep -q install "$work/log" && grep -q '^E: Could not get lock' "$work/err" ||
+  fail "as root, with the lists locked for good: status $status, errors: $(cat "$work/err"), $(grep -c . "$work/log") runs"
+
+install_as_root FAULT=other
+[ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "E: The repository is not signed." ] &&
+  [ "$(cat "$work/log")" = "apt-get $options update -qq" ] ||
+  fail "as root, with another error: status $status, errors: $(cat "$work/err"), runs: $(cat "$work/log")"
 
 [ "$failed" -eq 0 ] && rm -rf "$work"
 exit "$failed"

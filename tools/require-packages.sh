@@ -21,7 +21,25 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
+# apt-get, tried again every few seconds for up to ten minutes while
+# another apt holds a lock it needs: DPkg::Lock::Timeout makes it wait for
+# dpkg's locks alone, and apt-get update stops at once on the lists' lock.
+lock_wait_seconds=600
+apt_get() {
+  local waited=0 errors
+  until errors=$(apt-get -o DPkg::Lock::Timeout=$lock_wait_seconds "$@" 2>&1 >/dev/null); do
+    if [ "$waited" -ge "$lock_wait_seconds" ] || ! grep -q '^E: Could not get lock' <<<"$errors"; then
+      printf '%s\n' "$errors" >&2
+      return 1
+    fi
+    [ "$waited" -gt 0 ] || echo "Waiting for another apt-get to finish: $(grep -m 1 '^E: Could not get lock' <<<"$errors" | sed 's/^E: //')"
+    sleep 5
+    waited=$((waited + 5))
+  done
+  [ -z "$errors" ] || printf '%s\n' "$errors" >&2
+}
+
 echo "Installing missing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

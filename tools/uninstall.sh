@@ -1,90 +1,77 @@
 #!/usr/bin/env bash
-# Removes what `make install` put under DESTDIR and PREFIX: the files that
-# cmake --install listed in the build's install manifest, then the program's
-# own folder (share/orvane2) when nothing else is left in it. Folders it
-# shares with other programs (bin/, share/man/man1/) stay.
+# make uninstall: removes what make install put under DESTDIR and PREFIX,
+# as the list it keeps there names it (see tools/install-place.sh), then
+# the list and the program's own folder (share/orvane2) when nothing else
+# is left in it. Folders it shares with other programs (bin/,
+# share/man/man1/) stay.
 #
-#   tools/uninstall.sh MANIFEST DESTINATION_RECORD PREFIX [DESTDIR]
+#   tools/uninstall.sh PREFIX [DESTDIR]
 #
-# PREFIX and DESTDIR mean what they mean to make install: a relative one is
-# taken from the current folder, and DESTDIR goes in front of every path.
-# The manifest lists paths without DESTDIR, so make install records where
-# the files went (DESTINATION_RECORD), and only that place is uninstalled.
+# PREFIX and DESTDIR mean what they mean to make install. Nothing is removed
+# unless the whole list is one make install wrote: its own first line, then
+# one path a line, each a file inside the destination, reached through no
+# `..` and no link that leads out.
 set -euo pipefail
+# shellcheck source=tools/install-place.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install-place.sh"
 
-manifest=$1
-record=$2
-given_prefix=$3
-destdir=${4:-}
+install_place "Removing nothing" "$1" "${2:-}" || exit 1
+echo "==> Removing from $place/ what make install put there"
 
-quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
-# PREFIX and DESTDIR as the person typed them, for the hints.
-settings="PREFIX=$(quoted "$given_prefix")${destdir:+ DESTDIR=$(quoted "$destdir")}"
+if [ ! -e "$record" ] && [ ! -L "$record" ]; then
+  echo "Nothing to uninstall from $(quoted "$place"): it holds no $RECORD_NAME, the list make install writes there."
+  exit 0
+fi
 
-prefix=$given_prefix
-[ "${prefix#/}" != "$prefix" ] || prefix=$PWD/$prefix
-destination=$destdir$prefix
 # Every `..` and linked folder resolved; a folder that is gone is taken as
 # written.
 root=$(realpath -m -- "$destination")
 inside=${root%/}/
 
-if [ ! -f "$manifest" ]; then
-  echo "Nothing to uninstall from $(quoted "$destination"): $manifest, the list make install writes, is missing."
-  exit 0
-fi
-
-# Where an entry really is: its folder with every link and `..` resolved,
-# and its own name, so that a link among the files is removed itself and
-# never the file it points to.
-real_location() {
-  local path=$destdir$1 name
-  name=$(basename -- "$path")
-  case "$name" in
-    .|..|/) echo "" ;;
-    *) echo "$(realpath -m -- "$(dirname -- "$path")")/$name" ;;
-  esac
+refuse() {
+  echo "Removing nothing: $record is not the list make install wrote: $1; run make install $settings again, then make uninstall $settings."
+  exit 1
 }
+[ -f "$record" ] || refuse "it is no plain file"
+# The list itself is in the program's folder: one reached through a link
+# elsewhere is not this install's.
+case "$(realpath -m -- "$record")" in "$inside"?*) ;; *) refuse "it lies outside $(quoted "$place") (really $(realpath -m -- "$record"))" ;; esac
 
-# Nothing is removed unless every entry lies inside the destination: an
-# entry outside was put there by another install, or added by hand.
-# cmake ends the manifest's last line without a line feed.
+# Where an entry really is: its folder with every link resolved, and its
+# own name, so that a link among the files is removed itself and never the
+# file it points to.
 locations=()
-while IFS= read -r file || [ -n "$file" ]; do
-  [ -n "$file" ] || continue
-  location=$(real_location "$file")
-  case "$location" in
-    "$inside"?*) locations+=("$location") ;;
-    *) echo "Removing nothing: $manifest lists $file, which lies outside $(quoted "$destination") (really ${location:-no file}): make install ran with other settings than $settings, or the list was changed by hand."
-       exit 1 ;;
+number=0
+while IFS= read -r entry || [ -n "$entry" ]; do
+  number=$((number + 1))
+  [[ ! $entry =~ [[:cntrl:]] ]] || refuse "line $number holds a control character (Windows line ends?)"
+  if [ "$number" -eq 1 ]; then
+    [ "$entry" = "$RECORD_HEADER" ] || refuse "its first line is not make install's"
+    continue
+  fi
+  case "/$entry/" in
+    //) refuse "line $number is empty" ;;
+    //*) refuse "line $number, $entry, is no path under $(quoted "$place")" ;;
+    */./*|*/../*) refuse "line $number, $entry, goes through . or .." ;;
   esac
-done <"$manifest"
-
-# The manifest's paths lack DESTDIR: the place make install recorded tells
-# a staged install from one on the live system with the same PREFIX.
-if [ ! -f "$record" ]; then
-  echo "Removing nothing: make install left no record of where it put its files; run make install $settings again, then make uninstall $settings."
-  exit 1
-fi
-recorded=$(cat "$record")
-if [ "$(realpath -m -- "$recorded")" != "$root" ]; then
-  echo "Removing nothing: make install put its files into $(quoted "$recorded"), not $(quoted "$destination"); run make uninstall with the PREFIX and DESTDIR it had."
-  exit 1
-fi
+  location="$(realpath -m -- "$(dirname -- "$destination/$entry")")/$(basename -- "$entry")"
+  case "$location" in
+    "$inside"?*) ;;
+    *) refuse "line $number, $entry, lies outside $(quoted "$place") (really $location)" ;;
+  esac
+  [ ! -d "$location" ] || [ -L "$location" ] || refuse "line $number, $entry, is a folder, which make install never lists"
+  locations+=("$location")
+done <"$record"
+[ "$number" -gt 0 ] || refuse "it is empty"
 
 removed=0
-own_folders=()
 for location in "${locations[@]}"; do
   if [ -e "$location" ] || [ -L "$location" ]; then
     rm -f -- "$location"
     echo "removed $location"
     removed=$((removed + 1))
   fi
-  folder=$(dirname -- "$location")
-  [ "$(basename -- "$folder")" != orvane2 ] || own_folders+=("$folder")
 done
-for folder in "${own_folders[@]}"; do
-  rmdir -- "$folder" 2>/dev/null || true
-done
-rm -f -- "$manifest" "$record"
-[ "$removed" -gt 0 ] || echo "Nothing to remove from $(quoted "$destination"): it was removed already."
+rm -f -- "$record"
+rmdir -- "$destination/share/orvane2" 2>/dev/null || true
+[ "$removed" -gt 0 ] || echo "Nothing to remove from $(quoted "$place"): it was removed already."

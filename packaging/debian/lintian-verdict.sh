@@ -7,7 +7,11 @@
 set -uo pipefail
 
 deb=$1
-output=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1)
+# lintian leaves a folder (mldbm-elf-*) in the temporary folder on every
+# run: it gets one of its own, removed after.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+output=$(TMPDIR=$scratch lintian --allow-root --fail-on error,warning "$deb" 2>&1)
 status=$?
 [ -z "$output" ] || printf '%s\n' "$output"
 count() { grep -c "^$1: " <<<"$output" || true; }

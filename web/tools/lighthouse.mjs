@@ -10,7 +10,11 @@
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 
-import {CHROMIUM_PATH, chromiumFlags} from './chromium.mjs';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+
+import {launcherOptions} from './chromium.mjs';
 import {serveFolder} from './serve.mjs';
 
 const FLOORS = {performance: 95, accessibility: 100, 'best-practices': 100, seo: 100};
@@ -24,13 +28,12 @@ if (!folder) {
 
 // The server answers in this process while Lighthouse waits on chromium.
 const {server, url} = await serveFolder(folder);
+// chromium's profile, removed after whatever happens.
+const profile = mkdtempSync(join(tmpdir(), 'orvane2-lighthouse-'));
 let chrome;
 let failed = false;
 try {
-  chrome = await chromeLauncher.launch({
-    chromePath: CHROMIUM_PATH,
-    chromeFlags: ['--headless=new', ...chromiumFlags()],
-  });
+  chrome = await chromeLauncher.launch(launcherOptions({userDataDir: profile}));
   // Five runs, each score their median: performance moves from run to
   // run with the machine's load.
   const runs = [];
@@ -60,5 +63,6 @@ try {
 } finally {
   if (chrome) await chrome.kill();
   server.close();
+  rmSync(profile, {recursive: true, force: true});
 }
 process.exit(failed ? 1 : 0);

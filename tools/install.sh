@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# make install: cmake --install into DESTDIR and PREFIX, then the list of
+# what it wrote, kept in the install itself (see tools/install-place.sh)
+# with whatever an earlier install there listed, so that make uninstall
+# finds it after any make clean, and finds nothing stranded.
+#
+#   tools/install.sh BUILD_DIR PREFIX [DESTDIR]
+#
+# An install that fails part way removes the files it had written that no
+# earlier install there lists, and leaves that install's list as it was.
+set -euo pipefail
+# shellcheck source=tools/install-place.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install-place.sh"
+
+build=$1
+install_place "Installing nothing" "$2" "${3:-}" || exit 1
+echo "==> Installing into $place/"
+
+# What an earlier install here listed, when its list is make install's.
+earlier=()
+if [ -f "$record" ] && [ "$(head -n 1 -- "$record")" = "$RECORD_HEADER" ]; then
+  mapfile -t earlier < <(tail -n +2 -- "$record")
+fi
+listed_before() {
+  local entry
+  for entry in "${earlier[@]}"; do [ "$entry" != "$1" ] || return 0; done
+  return 1
+}
+
+# cmake names each file as it writes it, DESTDIR included: that is what
+# this install wrote even where it stops part way.
+log=$build/install.log
+status=0
+DESTDIR=$install_destdir cmake --install "$build" --prefix "${install_prefix:-/}" >"$log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || [ "${V:-}" != 1 ] || cat -- "$log"
+written=()
+kept=()
+while IFS= read -r line; do
+  case "$line" in
+    "-- Installing: $destination/"*) written+=("${line#"-- Installing: $destination/"}") ;;
+    "-- Up-to-date: $destination/"*) kept+=("${line#"-- Up-to-date: $destination/"}") ;;
+  esac
+done <"$log"
+
+if [ "$status" -eq 0 ]; then
+  # Written beside the list it replaces, then moved over it at once.
+  if { printf '%s\n' "$RECORD_HEADER"
+       printf '%s\n' "${earlier[@]}" "${written[@]}" "${kept[@]}" | grep -v '^$' | LC_ALL=C sort -u
+     } >"$record.new" 2>/dev/null && mv -f -- "$record.new" "$record"; then
+    exit 0
+  fi
+  rm -f -- "$record.new"
+  echo "make install could not write its list of installed files, $record."
+else
+  cat -- "$log"
+fi
+
+# Failed: what this install wrote and no earlier one lists goes again.
+removed=0
+for file in "${written[@]}"; do
+  listed_before "$file" && continue
+  rm -f -- "$destination/$file" && removed=$((removed + 1))
+done
+rmdir -- "$destination/share/orvane2" 2>/dev/null || true
+echo "make install failed: it removed again the $removed files it had written into $(quoted "$place")."
+exit 1
