@@ -54,6 +54,12 @@ root=$fresh_dir/root
 finish() {
   local status=$?
   trap - EXIT INT TERM HUP
+  # npm prints only the end of its error; the whole of it is in its logs.
+  if [ "$status" -ne 0 ] && [ -d "$root$home/.npm/_logs" ]; then
+    rm -rf "$log_dir/npm-logs"
+    cp -r "$root$home/.npm/_logs" "$log_dir/npm-logs"
+    echo "test-fresh: npm's own logs are in $log_dir/npm-logs/"
+  fi
   if ! remove_system "$fresh_dir" >"$log_dir/removal.log" 2>&1; then
     echo "test-fresh: $fresh_dir/ could not be removed:"
     cat "$log_dir/removal.log"
@@ -138,11 +144,12 @@ step debootstrap debootstrap --variant=minbase --include=make,git,ca-certificate
 echo "==> Starting it as a machine of its own, with a person who is not root"
 step system start_system "$root" "$release" "$mirror" "$person"
 
-echo "==> The person clones HEAD ($(git -C "$checkout" log -1 --format=%h))"
+# Root's git, in a checkout that may be a person's (through sudo).
+echo "==> The person clones HEAD ($(git -c safe.directory="$checkout" -C "$checkout" log -1 --format=%h))"
 # The branch too, so that the clone is on it as a person's is.
 refs=(HEAD)
-branch=$(git -C "$checkout" symbolic-ref -q HEAD) && refs+=("$branch")
-step bundle git -C "$checkout" bundle create "$root/srv/ORVANE2.bundle" "${refs[@]}"
+branch=$(git -c safe.directory="$checkout" -C "$checkout" symbolic-ref -q HEAD) && refs+=("$branch")
+step bundle git -c safe.directory="$checkout" -C "$checkout" bundle create "$root/srv/ORVANE2.bundle" "${refs[@]}"
 chmod 644 "$root/srv/ORVANE2.bundle"
 step clone as_person "git clone -q /srv/ORVANE2.bundle $clone"
 snapshot >"$log_dir/before.txt"
@@ -152,13 +159,18 @@ person_command test-web "JOBS=$jobs WEB_ENGINES='$engines'"
 
 echo "==> Checking that the person's home and /tmp are as they were (~/.cache and ~/.npm aside)"
 snapshot >"$log_dir/after.txt"
-if ! diff -U 0 "$log_dir/before.txt" "$log_dir/after.txt" >"$log_dir/changes.txt"; then
-  echo "test-fresh: the tests changed the person's home or /tmp (- gone, + new or changed):"
-  grep -E '^[-+][^-+]' "$log_dir/changes.txt"
+if ! diff --old-line-format='- %L' --new-line-format='+ %L' --unchanged-line-format= \
+     "$log_dir/before.txt" "$log_dir/after.txt" >"$log_dir/changes.txt"; then
+  echo "test-fresh: the tests changed the person's home or /tmp (- as it was, + as they left it):"
+  cat "$log_dir/changes.txt"
   exit 1
 fi
 
-echo "==> Removing $fresh_dir/"
+# shellcheck disable=SC2016  # the person's shell expands it
+node=$(as_person 'echo "node $(node --version) and npm $(npm --version)"')
+disk=$(du -sx --block-size=1M "$root" | cut -f 1)
+echo "==> Removing $fresh_dir/ ($((disk / 1024)).$((disk % 1024 * 10 / 1024)) GB)"
 step removal remove_system "$fresh_dir"
 seconds=$((SECONDS - started))
-echo "passed: make test and make test-web ($engines) as a person on a fresh Debian $release, in $((seconds / 60)) min $((seconds % 60)) s"
+echo "passed: make test and make test-web as a person on Debian $release with its $node," \
+  "in $((seconds / 60)) min $((seconds % 60)) s"
