@@ -320,5 +320,5 @@ lighthouse: web ##dev score the page with Lighthouse as a phone sees it; fails b
 FRESH_DIR ?=
 FRESH_LOG_DIR = build-fresh
 test-fresh: export FRESH_DIR := $(FRESH_DIR)
-test-fresh: ##dev as root: make test and make test-web as a person on a fresh Debian bookworm (about 10 min)
+test-fresh: ##dev as root: make test and make test-web as a person on a fresh Debian (about 6 min)
 	$(Q)tools/test-fresh.sh $(FRESH_LOG_DIR) $(JOBS) "$(WEB_ENGINES)"

@@ -166,6 +166,15 @@ if ! diff --old-line-format='- %L' --new-line-format='+ %L' --unchanged-line-for
   exit 1
 fi
 
+echo "==> Checking that nothing the tests started still runs"
+left=$(processes_inside "$fresh_dir")
+if [ -n "$left" ]; then
+  echo "test-fresh: the tests left these running:"
+  # shellcheck disable=SC2086  # one process id a word
+  ps -o pid=,user=,args= -p $left
+  exit 1
+fi
+
 # shellcheck disable=SC2016  # the person's shell expands it
 node=$(as_person 'echo "node $(node --version) and npm $(npm --version)"')
 disk=$(du -sx --block-size=1M "$root" | cut -f 1)
