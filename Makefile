@@ -165,7 +165,7 @@ install: build ## install into PREFIX (default /usr/local): bin/, share/man/man1
 	$(Q)tools/install.sh $(BUILD_DIR) "$$PREFIX" "$$DESTDIR"
 
 uninstall: ## remove what make install put into PREFIX
-	$(Q)tools/uninstall.sh "$$PREFIX" "$$DESTDIR"
+	$(Q)tools/uninstall.sh $(BUILD_DIR) "$$PREFIX" "$$DESTDIR"
 
 # A folder here that is a link goes as a link: what it points to stays.
 clean: ## remove every build folder (build/, build-*/), dist/ and web/node_modules/

@@ -10,7 +10,8 @@
 # PREFIX that begins or ends with white space is refused, writing nothing.
 # Uninstall refuses, removing nothing, a list that is not the one make
 # install wrote: Windows line ends, a line naming a folder, a path outside
-# (through `..`, from the root, or a folder linked elsewhere). A staged
+# (through `..`, from the root, or a folder linked elsewhere). An install
+# made when the list was kept in the build folder is still removed. A staged
 # install (DESTDIR) is not the live system's; a relative PREFIX and
 # trailing slashes mean what they mean to make install.
 #
@@ -191,6 +192,21 @@ expect_uninstall DESTDIR="$stage" PREFIX="$work/live"
   fail "the staged files stay:
 $(tree)"
 rm -rf "$work/stage" "$work/live"
+
+# An install made when make install kept its list in the build folder
+# (cmake's list and the place beside it), then a newer one elsewhere: each
+# uninstall removes its own.
+expect_install PREFIX="$work/earlier"
+rm "$work/earlier/$record_name"
+printf '%s\n' "$work/earlier" >"$build_dir/install_destination.txt"
+expect_install PREFIX="$work/later"
+expect_uninstall BUILD_DIR="$build_dir" PREFIX="$work/earlier"
+expect_uninstall PREFIX="$work/later"
+[ "$(tree)" = "$(LC_ALL=C sort <<<"$(shared_folders earlier)
+$(shared_folders later)")" ] && [ ! -e "$build_dir/earlier_install_destination.txt" ] ||
+  fail "after make uninstall of an earlier install and a later one:
+$(tree)"
+rm -rf "$work/earlier" "$work/later"
 
 # A relative PREFIX, from the folder make runs in.
 relative=$(realpath --relative-to="$source_dir" "$work/relative")

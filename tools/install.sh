@@ -27,9 +27,18 @@ listed_before() {
   return 1
 }
 
+# The list of an install made before make install kept it in the install,
+# kept for make uninstall (see tools/uninstall.sh) from cmake, which
+# overwrites it.
+if [ -f "$build/install_destination.txt" ] && [ ! -e "$build/earlier_install_destination.txt" ]; then
+  mv -f -- "$build/install_manifest.txt" "$build/earlier_install_manifest.txt" 2>/dev/null || true
+  mv -f -- "$build/install_destination.txt" "$build/earlier_install_destination.txt"
+fi
+
 # cmake names each file as it writes it, DESTDIR included: that is what
 # this install wrote even where it stops part way.
-log=$build/install.log
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 status=0
 DESTDIR=$install_destdir cmake --install "$build" --prefix "${install_prefix:-/}" >"$log" 2>&1 || status=$?
 [ "$status" -ne 0 ] || [ "${V:-}" != 1 ] || cat -- "$log"
@@ -62,5 +71,9 @@ for file in "${written[@]}"; do
   rm -f -- "$destination/$file" && removed=$((removed + 1))
 done
 rmdir -- "$destination/share/orvane2" 2>/dev/null || true
-echo "make install failed: it removed again the $removed files it had written into $(quoted "$place")."
+if [ "$removed" -eq 0 ]; then
+  echo "make install failed, having written nothing into $(quoted "$place")."
+else
+  echo "make install failed: it removed again the $removed files it had written into $(quoted "$place")."
+fi
 exit 1

@@ -5,7 +5,12 @@
 # is left in it. Folders it shares with other programs (bin/,
 # share/man/man1/) stay.
 #
-#   tools/uninstall.sh PREFIX [DESTDIR]
+#   tools/uninstall.sh BUILD_DIR PREFIX [DESTDIR]
+#
+# An install made before make install kept its list in the install has
+# its list in BUILD_DIR (install_manifest.txt, and install_destination.txt
+# for where it went; moved to earlier_* by a later make install, as cmake
+# overwrites the first); that list is used when it names this place.
 #
 # PREFIX and DESTDIR mean what they mean to make install. Nothing is removed
 # unless the whole list is one make install wrote: its own first line, then
@@ -15,12 +20,31 @@ set -euo pipefail
 # shellcheck source=tools/install-place.sh
 source "$(dirname "${BASH_SOURCE[0]}")/install-place.sh"
 
-install_place "Removing nothing" "$1" "${2:-}" || exit 1
+build=$1
+install_place "Removing nothing" "$2" "${3:-}" || exit 1
 echo "==> Removing from $place/ what make install put there"
 
+list=$record
+old_list=$build/install_manifest.txt
+old_place=$build/install_destination.txt
+if [ -f "$build/earlier_install_destination.txt" ]; then
+  old_list=$build/earlier_install_manifest.txt
+  old_place=$build/earlier_install_destination.txt
+fi
 if [ ! -e "$record" ] && [ ! -L "$record" ]; then
-  echo "Nothing to uninstall from $(quoted "$place"): it holds no $RECORD_NAME, the list make install writes there."
-  exit 0
+  if [ ! -f "$old_place" ] || [ ! -f "$old_list" ] ||
+     [ "$(realpath -m -- "$(cat -- "$old_place")")" != "$(realpath -m -- "$place")" ]; then
+    echo "Nothing to uninstall from $(quoted "$place"): it holds no $RECORD_NAME, the list make install writes there."
+    exit 0
+  fi
+  # The earlier list names each file by its full path without DESTDIR,
+  # and ends without a line feed: made into the list of today.
+  list=$(mktemp)
+  trap 'rm -f "$list"' EXIT
+  { echo "$RECORD_HEADER"
+    while IFS= read -r entry || [ -n "$entry" ]; do printf '%s\n' "${entry#"$install_prefix"/}"; done <"$old_list"
+  } >"$list"
+  record=$old_list
 fi
 
 # Every `..` and linked folder resolved; a folder that is gone is taken as
@@ -32,10 +56,12 @@ refuse() {
   echo "Removing nothing: $record is not the list make install wrote: $1; run make install $settings again, then make uninstall $settings."
   exit 1
 }
-[ -f "$record" ] || refuse "it is no plain file"
-# The list itself is in the program's folder: one reached through a link
-# elsewhere is not this install's.
-case "$(realpath -m -- "$record")" in "$inside"?*) ;; *) refuse "it lies outside $(quoted "$place") (really $(realpath -m -- "$record"))" ;; esac
+if [ "$list" = "$record" ]; then
+  [ -f "$record" ] || refuse "it is no plain file"
+  # The list itself is in the program's folder: one reached through a link
+  # elsewhere is not this install's.
+  case "$(realpath -m -- "$record")" in "$inside"?*) ;; *) refuse "it lies outside $(quoted "$place") (really $(realpath -m -- "$record"))" ;; esac
+fi
 
 # Where an entry really is: its folder with every link resolved, and its
 # own name, so that a link among the files is removed itself and never the
@@ -61,7 +87,7 @@ while IFS= read -r entry || [ -n "$entry" ]; do
   esac
   [ ! -d "$location" ] || [ -L "$location" ] || refuse "line $number, $entry, is a folder, which make install never lists"
   locations+=("$location")
-done <"$record"
+done <"$list"
 [ "$number" -gt 0 ] || refuse "it is empty"
 
 removed=0
@@ -73,5 +99,6 @@ for location in "${locations[@]}"; do
   fi
 done
 rm -f -- "$record"
+[ "$list" = "$record" ] || rm -f -- "$old_place"
 rmdir -- "$destination/share/orvane2" 2>/dev/null || true
 [ "$removed" -gt 0 ] || echo "Nothing to remove from $(quoted "$place"): it was removed already."

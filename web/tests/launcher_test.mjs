@@ -3,7 +3,7 @@
 // namespace sandbox cannot work there, and its setuid sandbox (from
 // chromium-sandbox) must stay usable. --disable-namespace-sandbox stands in
 // for such a machine; run as root, the test starts chromium as the user
-// nobody, through setpriv.
+// nobody, through setpriv, with a home of its own.
 import assert from 'node:assert/strict';
 import {chmodSync, chownSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -28,7 +28,8 @@ describe('Lighthouse\'s chromium', () => {
         chownSync(profile, NOBODY, NOBODY);
         chromePath = join(scratch, 'as-a-person');
         writeFileSync(chromePath, `#!/bin/sh\nexec setpriv --reuid=${NOBODY} --regid=${NOBODY} --clear-groups ` +
-                                  `env HOME='${profile}' ${CHROMIUM_PATH} "$@"\n`, {mode: 0o755});
+                                  `env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME ` +
+                                  `HOME='${profile}' TMPDIR='${profile}' ${CHROMIUM_PATH} "$@"\n`, {mode: 0o755});
       }
       const chrome = await chromeLauncher.launch(launcherOptions({
         userDataDir: profile, asRoot: false, chromePath, extraFlags: ['--disable-namespace-sandbox'],
