@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# make test-fresh's script leaves nothing behind, whatever happens: a
-# system a killed run left (its processes still running, its proc, a
-# tmpfs and a folder of the machine mounted in it) is removed by the next
-# run, without removing anything through the mounts; a run that fails
-# before the system is made, or after it is mounted, or that is
-# interrupted, removes its own and prints the failed step's log.
+# make test-fresh's script takes its mirror from apt's sources of either
+# form, and leaves nothing behind, whatever happens: a system a killed run
+# left (its processes still running, its proc, a tmpfs and a folder of the
+# machine mounted in it) is removed by the next run, without removing
+# anything through the mounts; a run that fails before the system is made,
+# or after it is mounted, or that is interrupted, removes its own and
+# prints the failed step's log.
 # debootstrap and dpkg-query are stand-ins on the PATH. Only root may
 # mount and chroot, as the script itself.
 #
@@ -14,9 +15,54 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/script_checks.sh"
 source_dir=$1
 work=$(realpath -m "$2")
 source "$source_dir/tools/fresh-system.sh"
+
+# The mirror and the security source, from apt sources of each form: the
+# first deb source of the suite that is not disabled, Debian's own
+# mirror where none is.
+mirror_case() {
+  local name=$1 suite=$2 expected=$3 sources=$4 list=$5 found
+  APT_SOURCES=$work/apt/$name
+  mkdir -p "$APT_SOURCES/sources.list.d"
+  [ -z "$sources" ] || printf '%s\n' "$sources" >"$APT_SOURCES/sources.list.d/debian.sources"
+  [ -z "$list" ] || printf '%s\n' "$list" >"$APT_SOURCES/sources.list"
+  if [ "$suite" = bookworm ]; then found=$(debian_mirror "$suite"); else found=$(debian_source "$suite"); fi
+  [ "$found" = "$expected" ] || fail "mirror, $name: $suite from '$found', not '$expected'"
+}
+rm -rf "$work/apt"
+stanzas='# the release
+Types: deb-src
+URIs: http://sources.example/debian
+Suites: bookworm
+
+Types: deb
+URIs: http://off.example/debian
+Suites: bookworm
+Enabled: no
+
+Types: deb
+URIs: http://mirror.example/debian http://second.example/debian
+Suites: bookworm bookworm-updates
+Components: main
+
+Types: deb
+URIs: http://security.example/debian-security
+Suites: bookworm-security'
+lines='deb-src http://sources.example/debian bookworm main
+deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://lines.example/debian bookworm main
+deb http://lines.example/debian-security bookworm-security main'
+mirror_case stanzas bookworm http://mirror.example/debian "$stanzas" ''
+mirror_case stanzas-security bookworm-security http://security.example/debian-security "$stanzas" ''
+mirror_case lines bookworm http://lines.example/debian '' "$lines"
+mirror_case lines-security bookworm-security http://lines.example/debian-security '' "$lines"
+mirror_case none bookworm http://deb.debian.org/debian '' ''
+mirror_case none-security bookworm-security '' '' ''
+APT_SOURCES=/etc/apt
+rm -rf "$work/apt"
+
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: make test-fresh's clean-up is not checked"
-  exit 77
+  [ "$failed" -eq 0 ] && exit 77
+  exit 1
 fi
 
 fresh=$work/fresh

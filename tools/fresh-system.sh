@@ -6,6 +6,8 @@
 # A folder holding this file was made by these functions; no other is
 # ever emptied.
 FRESH_MARK=.made-by-make-test-fresh
+# This machine's apt sources, which the mirror is taken from.
+APT_SOURCES=/etc/apt
 
 # The Debian mirror this machine's apt takes RELEASE from: its deb822
 # sources first, then its one-line ones; Debian's own when it names none.
@@ -19,7 +21,7 @@ debian_mirror() {
 # sources, or nothing.
 debian_source() {
   local suite=$1 file uri
-  uri=$(for file in /etc/apt/sources.list.d/*.sources; do
+  uri=$(for file in "$APT_SOURCES"/sources.list.d/*.sources; do
           [ -f "$file" ] && cat "$file" && echo
         done | awk -v suite="$suite" '
     function stanza_end() {
@@ -41,7 +43,7 @@ debian_source() {
     }
     END { if (!found) stanza_end() }' || true)
   if [ -z "$uri" ]; then
-    uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    uri=$(cat "$APT_SOURCES/sources.list" "$APT_SOURCES"/sources.list.d/*.list 2>/dev/null |
       sed -nE "s/^[[:space:]]*deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+)[[:space:]]+$suite([[:space:]].*)?$/\2/p" |
       head -n 1 || true)
   fi
