@@ -322,3 +322,16 @@ lint: ##dev check the C++ layout with clang-format, the scripts with shellcheck 
 	$(require)
 	$(install_web_modules)
 	$(Q)tools/lint.sh
+
+# ---------------------------------------------------------------------------
+# The project on a person's fresh Debian machine, made by debootstrap (see
+# tools/test-fresh.sh); only root may make and enter it. The committed tree
+# is what is tested there.
+
+.PHONY: test-fresh
+##dev FRESH_DIR=DIR: where make test-fresh makes its Debian system (default /var/tmp/orvane2-fresh-*)
+FRESH_DIR ?=
+FRESH_LOG_DIR = build-fresh
+test-fresh: export FRESH_DIR := $(FRESH_DIR)
+test-fresh: ##dev as root: make test and make test-web as a person on a fresh Debian (about 6 min)
+	$(Q)tools/test-fresh.sh $(FRESH_LOG_DIR) $(JOBS) "$(WEB_ENGINES)"
