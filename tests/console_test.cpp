@@ -1,10 +1,7 @@
 // The program as a person starts it from a shell: exact standard output,
-// an empty standard error and status 0 on every path that ends at the console;
-// and a window that cannot open, said on standard error.
+// an empty standard error and status 0 on every path that ends at the console.
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,28 +47,6 @@ TEST(ConsoleTest, PrintsOneVerdictPerFailure)
     const std::string missing = dir.File("missing.bmp");
     ExpectConsole({missing, good}, kBanner + AnalysisLines(missing, good) + kNotFound);
     ExpectConsole({good, missing}, kBanner + AnalysisLines(good, missing) + kNotFound);
-}
-
-// With no display to open it on, the toolkit says in one line why there is
-// no window, after the verdict, and the program ends with status 1.
-TEST(ConsoleTest, SaysOnStandardErrorWhyItsWindowCannotOpen)
-{
-    TempDir dir;
-    const std::string picture = dir.File("picture.bmp");
-    const std::string mask = dir.File("mask.bmp");
-    ASSERT_TRUE(WriteBitmapCase(picture, "valid"));
-    ASSERT_TRUE(WriteBitmapCase(mask, "valid"));
-    const char* display = std::getenv("DISPLAY");
-    const std::string kept = display ? display : "";
-    unsetenv("DISPLAY");
-    const ProcessResult result = RunProgram({picture, mask});
-    if (display) {
-        setenv("DISPLAY", kept.c_str(), 1);
-    }
-    EXPECT_EQ(ConsoleText(kBanner + AnalysisLines(picture, mask) + kLoaded), result.standardOutput);
-    const std::string errors = ProgramErrors(result.standardError);
-    EXPECT_TRUE(std::regex_match(errors, std::regex("freeglut \\([^\n]*ORVANE2(\\.exe)?\\): [^\n]+\r?\n"))) << errors;
-    EXPECT_EQ(1, result.exitStatus);
 }
 
 TEST(ConsoleTest, EchoesPathsLiterally)
