@@ -77,8 +77,8 @@ rmdir -- "$destination/share/orvane2" 2>/dev/null || true
 if [ "$removed" -eq 0 ]; then
   echo "make install failed, having written nothing into $(quoted "$place")."
 else
-  files=files
-  [ "$removed" -ne 1 ] || files=file
+  files="files"
+  [ "$removed" -ne 1 ] || files="file"
   echo "make install failed: it removed again the $removed $files it had written into $(quoted "$place")."
 fi
 exit 1
