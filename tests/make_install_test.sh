@@ -6,7 +6,8 @@
 # program's own folder, and leaves the folders it shares with other
 # programs; a file turned into a link goes itself, never what it points to;
 # a second uninstall has nothing to do. An install that fails part way
-# takes back what it wrote and leaves another install's list alone. A
+# takes back what it wrote, and says so truly, and leaves another
+# install's list alone. A
 # PREFIX that begins or ends with white space is refused, writing nothing.
 # Uninstall refuses, removing nothing, a list that is not the one make
 # install wrote: Windows line ends, a line naming a folder, a path outside
@@ -150,6 +151,21 @@ $(cat "$work/out")"
   fail "after a failing make install:
 $(tree)"
 rm -rf "$work/failing"
+
+# An install that fails on its first file, which it never wrote (its bin/
+# a folder no one may write into, root either, as /usr/local is for a
+# person): it says it wrote nothing, and removes nothing.
+mkdir -p "$work/unwritable"
+ln -s /proc/self "$work/unwritable/bin"
+before=$(tree)
+run_make install BUILD_DIR="$build_dir" PREFIX="$work/unwritable"
+[ "$status" -ne 0 ] &&
+  [ "$(tail -n 1 "$work/out")" = "make install failed, having written nothing into '$work/unwritable'." ] &&
+  [ "$(tree)" = "$before" ] || fail "a make install that wrote nothing: status $status, printed:
+$(cat "$work/out")
+files:
+$(tree)"
+rm -rf "$work/unwritable"
 
 # The same PREFIX with trailing slashes, after make clean, and the mask now
 # a link to a person's file: the link goes, the file stays.

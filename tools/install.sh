@@ -65,15 +65,20 @@ else
 fi
 
 # Failed: what this install wrote and no earlier one lists goes again.
+# cmake names a file before it copies it, so the one it failed to write
+# may not be there: that one is not counted.
 removed=0
 for file in "${written[@]}"; do
   listed_before "$file" && continue
+  [ -e "$destination/$file" ] || [ -L "$destination/$file" ] || continue
   rm -f -- "$destination/$file" && removed=$((removed + 1))
 done
 rmdir -- "$destination/share/orvane2" 2>/dev/null || true
 if [ "$removed" -eq 0 ]; then
   echo "make install failed, having written nothing into $(quoted "$place")."
 else
-  echo "make install failed: it removed again the $removed files it had written into $(quoted "$place")."
+  files="files"
+  [ "$removed" -ne 1 ] || files="file"
+  echo "make install failed: it removed again the $removed $files it had written into $(quoted "$place")."
 fi
 exit 1
