@@ -67,6 +67,7 @@ fi
 
 fresh=$work/fresh
 leftover_pid=
+# shellcheck disable=SC2317  # run by the EXIT trap
 end() {
   [ -z "$leftover_pid" ] || kill -KILL "$leftover_pid" 2>/dev/null || true
   remove_system "$fresh" >/dev/null 2>&1 || true
