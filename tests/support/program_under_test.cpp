@@ -47,6 +47,11 @@ bool IsWineLine(const std::string& line)
 
 }  // namespace
 
+bool ProgramRunsUnderWine()
+{
+    return UnderWine();
+}
+
 ProcessResult RunProgram(const std::vector<std::string>& arguments)
 {
     return UnderWine() ? RunProcess(kLauncher, LauncherArguments(arguments)) : RunProcess(kProgram, arguments);

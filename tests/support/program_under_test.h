@@ -14,6 +14,9 @@
 ProcessResult RunProgram(const std::vector<std::string>& arguments);
 bool StartProgram(const std::vector<std::string>& arguments, RunningProcess& process);
 
+// Whether the program is the Windows release, run under wine.
+bool ProgramRunsUnderWine();
+
 // `text`, written with "\n", as the program's standard output carries it:
 // the same on Linux, with "\r\n" line ends on Windows.
 std::string ConsoleText(const std::string& text);
