@@ -12,7 +12,7 @@ import {after, before, describe, it} from 'node:test';
 import {stampWorker} from '../tools/stamp_worker.mjs';
 import {consoleText, needs, openPage, setOffline, settled, startSite, viewDisagreements} from './page_harness.mjs';
 
-const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-192.png', 'icon-512.png', 'index.html',
+const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-32.png', 'icon-192.png', 'icon-512.png', 'index.html',
               'island.bmp', 'island_mask.bmp', 'manifest.webmanifest', 'page.js'];
 
 let site;
