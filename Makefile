@@ -262,6 +262,7 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
 	$(Q)cp web/page/convert_pair.js web/page/manifest.webmanifest web/page/service_worker.js $(WEB_DIST)/
 	$(call compile,$(BUILD_DIR),--target make_icon)
+	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-32.png 32
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-512.png 512
 	$(Q)node web/tools/stamp_worker.mjs $(WEB_DIST)

@@ -25,7 +25,8 @@
 // headers and compression included): the bytes before the first frame,
 // the page's against the floor's, and the visit's whole bytes once the
 // service worker has kept its files and the network has been quiet for a
-// second, with the files asked for more than once.
+// second, with the files sent whole more than once and those answered
+// unchanged (304).
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -164,24 +165,32 @@ async function timedFrames(page) {
 }
 
 // A first visit to a copy of `folder` (its first frame watched) served
-// alone: the bytes sent before the first frame, and once the service
-// worker (where there is one) is ready and nothing has been sent for
-// QUIET_MS, the bytes and the paths asked for more than once.
+// alone: the bytes sent before the first frame (as the page's clock puts
+// it: what the harness notices later would count whatever the page asked
+// for since), and once the service worker (where there is one) is ready
+// and nothing has been sent for QUIET_MS, the bytes, the paths sent whole
+// more than once and those the browser asked again and was told unchanged
+// (304, headers only).
 const QUIET_MS = 1000;
+const SAMPLE_MS = 1;
 async function firstVisit(setup, folder, query, {worker = false} = {}) {
   const {server, url: visitUrl} = await serveFolder(folder);
   const sockets = new Set();
-  const asked = new Map();
+  const answers = new Map();  // path: the statuses it was answered with
   server.on('connection', (socket) => sockets.add(socket));
-  server.on('request', (request) => {
+  server.on('request', (request, response) => {
     const path = request.url.split('?')[0];
-    asked.set(path, (asked.get(path) ?? 0) + 1);
+    response.on('finish', () => answers.set(path, [...(answers.get(path) ?? []), response.statusCode]));
   });
   const sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  // The bytes sent by each moment of the visit, on the wall clock.
+  const sentBy = [];
+  const sampler = setInterval(() => sentBy.push([Date.now(), sent()]), SAMPLE_MS);
   try {
     return await inFreshBrowser(setup, visitUrl + query, async (page) => {
       await firstFrame(page);
-      const beforeFirstFrame = sent();
+      const frameAt = await page.evaluate(() => performance.timeOrigin + window.firstFrameMs);
+      const beforeFirstFrame = sentBy.filter(([at]) => at <= frameAt).at(-1)?.[1] ?? 0;
       if (worker) {
         await page.evaluate(() => Promise.race([
           navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => null) : null,
@@ -193,10 +202,16 @@ async function firstVisit(setup, folder, query, {worker = false} = {}) {
         last = sent();
         await new Promise((done) => setTimeout(done, QUIET_MS));
       }
-      const again = [...asked].filter(([, times]) => times > 1).map(([path, times]) => `${path} ${times}x`);
-      return {beforeFirstFrame, whole: last, requests: [...asked.values()].reduce((a, b) => a + b, 0), again};
+      const answered = (keep) => [...answers].map(([path, statuses]) => [path, statuses.filter(keep).length]);
+      const named = (counts) => counts.map(([path, times]) => `${path} ${times}x`);
+      return {
+        beforeFirstFrame, whole: last, requests: [...answers.values()].reduce((sum, statuses) => sum + statuses.length, 0),
+        again: named(answered((status) => status !== 304).filter(([, times]) => times > 1)),
+        unchanged: named(answered((status) => status === 304).filter(([, times]) => times > 0)),
+      };
     });
   } finally {
+    clearInterval(sampler);
     server.close();
     for (const socket of sockets) socket.destroy();
   }
@@ -285,6 +300,6 @@ for (const [setup, visit] of visits) {
   const {page, floor} = visit;
   console.log(`first visit in ${setup}: ${page.beforeFirstFrame} bytes before the first frame (floor ` +
               `${floor.beforeFirstFrame}, ratio ${(page.beforeFirstFrame / floor.beforeFirstFrame).toFixed(2)}), ` +
-              `${page.whole} in all in ${page.requests} requests (floor ${floor.whole}); asked again: ` +
-              `${page.again.join(', ') || 'none'}`);
+              `${page.whole} in all in ${page.requests} requests (floor ${floor.whole}); sent again: ` +
+              `${page.again.join(', ') || 'none'}; answered unchanged: ${page.unchanged.join(', ') || 'none'}`);
 }

@@ -322,16 +322,25 @@
   // The program's script comes after this one.
   window.addEventListener('DOMContentLoaded', start);
 
-  // The worker that keeps the page for use without the network is
-  // installed once the first load is over (the page, the program's code,
-  // the pair in the address, a frame drawn), so that it takes what the
-  // browser has just loaded instead of competing with it.
-  if ('serviceWorker' in navigator) {
-    const loaded = new Promise((done) => window.addEventListener('load', done));
-    const settledFirst = Promise.allSettled([loaded, compiledViewer, ...(queryPair ? Object.values(queryPair) : [])]);
-    settledFirst
-      .then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))
-      .then(() => navigator.serviceWorker.register('service_worker.js'))
-      .catch((error) => console.warn('no offline copy: ' + error));
-  }
+  // What the first load does not need waits until it is over (the page,
+  // the program's code, the pair in the address, a frame drawn): the links
+  // to the manifest (chromium's compositor keeps busy for about a second
+  // after it sees one) and to the home screen's icon (Firefox fetches it,
+  // 33 KB, as soon as it sees the link), and the worker that keeps the page
+  // for use without the network, so that it takes what the browser has just
+  // loaded instead of competing with it.
+  const loaded = new Promise((done) => window.addEventListener('load', done));
+  Promise.allSettled([loaded, compiledViewer, ...(queryPair ? Object.values(queryPair) : [])])
+    .then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))
+    .then(() => {
+      for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['apple-touch-icon', 'icon-192.png']]) {
+        const link = document.createElement('link');
+        link.rel = rel;
+        link.href = href;
+        document.head.appendChild(link);
+      }
+      if ('serviceWorker' in navigator) {
+        navigator.serviceWorker.register('service_worker.js').catch((error) => console.warn('no offline copy: ' + error));
+      }
+    });
 })();

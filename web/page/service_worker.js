@@ -17,7 +17,7 @@ const PREFIX = 'orvane2-';
 const CACHE = PREFIX + BUILD;
 const PAGE = 'index.html';
 const KEPT = [PAGE, 'page.js', 'convert_pair.js', 'ORVANE2.js', 'ORVANE2.wasm', 'island.bmp', 'island_mask.bmp',
-              'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+              'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   // Through the browser's HTTP cache: what the page has just loaded is

@@ -12,7 +12,7 @@ import {after, before, describe, it} from 'node:test';
 import {stampWorker} from '../tools/stamp_worker.mjs';
 import {consoleText, needs, openPage, setOffline, settled, startSite, viewDisagreements} from './page_harness.mjs';
 
-const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-192.png', 'icon-512.png', 'index.html',
+const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-192.png', 'icon-32.png', 'icon-512.png', 'index.html',
               'island.bmp', 'island_mask.bmp', 'manifest.webmanifest', 'page.js'];
 
 let site;
@@ -56,7 +56,12 @@ describe('offline', () => {
      async () => {
     const context = await site.browser.createBrowserContext();
     try {
-      await finish(await firstVisit(context));
+      const visited = await firstVisit(context);
+      // Linked once the first load is over, with the worker.
+      assert.deepEqual(await visited.evaluate(() => ['manifest', 'apple-touch-icon'].map(
+        (rel) => document.querySelector(`head > link[rel="${rel}"]`)?.getAttribute('href'))),
+                       ['manifest.webmanifest', 'icon-192.png']);
+      await finish(visited);
       // Opened with the network already off: a reload of a page opened online
       // could cut short what its load left under way (Firefox's icon request,
       // which then counts as the worker's failure).
