@@ -32,11 +32,13 @@ set_property(TARGET viewer_toolkit_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${
 set(VIEWER_TOOLKIT_LIBRARIES viewer_toolkit_web)
 
 # After a program's link: every GL, GLU and toolkit call its objects make
-# draws the kept corners first (web_gl.js's list), or the build fails.
+# draws the kept corners first (web_gl.js's list), or the build fails. The
+# objects are WebAssembly: emscripten's own nm reads them, where the nm a
+# system finds first may be binutils', which cannot.
 set(ORVANE2_WEB_GL_LAYER ${CMAKE_CURRENT_LIST_DIR}/web_gl.js)
 function(orvane2_check_drawing_calls target)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND node ${PROJECT_SOURCE_DIR}/web/tools/check_drawing_calls.mjs ${CMAKE_NM}
+    COMMAND node ${PROJECT_SOURCE_DIR}/web/tools/check_drawing_calls.mjs ${EMSCRIPTEN_ROOT_PATH}/emnm
             ${ORVANE2_WEB_GL_LAYER} $<TARGET_FILE:viewer> $<TARGET_OBJECTS:${target}>
     COMMAND_EXPAND_LISTS
     VERBATIM)
