@@ -10,7 +10,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
-import {allowDownloads, consoleText, grabCanvas, needs, openPage, settled, startSite} from './page_harness.mjs';
+import {allowDownloads, canvasComesToShow, consoleText, needs, openPage, settled, startSite, steadyCanvas}
+  from './page_harness.mjs';
 import {encodePng, iccProfile} from './png.mjs';
 
 // A picture with detail at every scale, so that a resampling that differs
@@ -153,7 +154,7 @@ describe('converting a refused pair', () => {
     const reference = await openPage(site, `?image=fixtures/converted/${converted[0]}&mask=fixtures/converted/${converted[1]}`);
     assert.equal(await settled(reference), 'running');
     const referenceConsole = await consoleText(reference);
-    const referenceFrame = await grabCanvas(reference);
+    const referenceFrame = await steadyCanvas(reference);
     await finish(reference);
 
     const page = await openPage(site);
@@ -175,7 +176,7 @@ describe('converting a refused pair', () => {
       imageMagick(image, converted[0]);
       imageMagick(mask, converted[1]);
       const {page, referenceFrame} = await convertOnPage(image, mask, converted);
-      assert.ok((await grabCanvas(page)).equals(referenceFrame), 'the frame differs from that of ImageMagick\'s pair');
+      assert.ok(await canvasComesToShow(page, referenceFrame), 'the frame differs from that of ImageMagick\'s pair');
       await finish(page);
     });
 

@@ -182,6 +182,33 @@ export async function grabCanvas(page) {
   return screenshotRgb(page, {x, y, width: CANVAS_SIZE, height: CANVAS_SIZE});
 }
 
+// The canvas once the browser shows the same drawn frame twice running: a
+// screenshot taken as the program starts may come before the browser has
+// put its first frame on screen (seen in a cold WebKit). A canvas of one
+// colour is no frame of a picture yet.
+function oneColour(rgb) {
+  for (let i = 3; i < rgb.length; i++) if (rgb[i] !== rgb[i % 3]) return false;
+  return true;
+}
+export async function steadyCanvas(page) {
+  const deadline = Date.now() + VIEW_TIMEOUT_MS;
+  let last = await grabCanvas(page);
+  for (;;) {
+    const next = await grabCanvas(page);
+    if ((next.equals(last) && !oneColour(next)) || Date.now() > deadline) return next;
+    last = next;
+  }
+}
+
+// Whether the canvas comes to show `frame` before the views' deadline.
+export async function canvasComesToShow(page, frame) {
+  const deadline = Date.now() + VIEW_TIMEOUT_MS;
+  do {
+    if ((await grabCanvas(page)).equals(frame)) return true;
+  } while (Date.now() < deadline);
+  return false;
+}
+
 // One camera model and one tolerance for every engine, the window tests'
 // (one colour level, pixels at a cell's edge unjudged): measured on five
 // views, Firefox's and WebKit's frames (Mesa's llvmpipe) are byte for byte
