@@ -192,7 +192,7 @@
     document.title = pageTitle;
     setState('loading');
     // Whatever was shown of the pair before is left behind from here on.
-    document.dispatchEvent(new CustomEvent('pairstart', {detail: {run}}));
+    tellConversion('pairstart', {run});
     const notes = ['foreign', 'unreachable'].filter((note) => image[note] || mask[note]);
     let ended = false;
     const canvas = preparedCanvas || freshCanvas();
@@ -219,7 +219,7 @@
       const names = placePair(module, image, mask);
       viewer = module;
       module.callMain(names);
-      document.dispatchEvent(new CustomEvent('pairrun', {detail: {run, image, mask, refused: ended, rerun: runPair}}));
+      tellConversion('pairrun', {run, image, mask, refused: ended, rerun: runPair});
       if (!ended) {
         setState('running', ...notes);
         canvas.focus({preventScroll: true});
@@ -228,6 +228,41 @@
       console.warn(error);
       unavailable();
     });
+  }
+
+  // The conversion of a refused pair (convert_pair.js) is no part of the
+  // first frame: its script is fetched once the first load is over, or at
+  // once for a refused run. The runs' events reach it in their order once
+  // it has run; the run on screen when it is asked for begins for it then.
+  let conversion = null;   // the script's arrival, once asked for
+  let latestStart = null;  // the run on screen, for a script that arrives later
+  function loadConversion() {
+    if (conversion) return;
+    const start = latestStart;
+    conversion = new Promise((arrived, failed) => {
+      const script = document.createElement('script');
+      script.src = 'convert_pair.js';
+      script.addEventListener('load', arrived);
+      script.addEventListener('error', () => {
+        script.remove();
+        failed(new Error('convert_pair.js did not load'));
+      });
+      document.body.appendChild(script);
+    }).then(() => {
+      if (start) start();
+    });
+    // Asked for again by the next refused run.
+    conversion.catch((error) => {
+      console.warn(error);
+      conversion = null;
+    });
+  }
+
+  function tellConversion(type, detail) {
+    const event = () => document.dispatchEvent(new CustomEvent(type, {detail}));
+    if (type === 'pairstart') latestStart = event;
+    if (type === 'pairrun' && detail.refused) loadConversion();
+    if (conversion) conversion.then(event, () => {});
   }
 
   // A new pair begins: whatever half of an earlier one waits is dropped.
@@ -339,6 +374,7 @@
         link.href = href;
         document.head.appendChild(link);
       }
+      loadConversion();
       if ('serviceWorker' in navigator) {
         navigator.serviceWorker.register('service_worker.js').catch((error) => console.warn('no offline copy: ' + error));
       }

@@ -149,16 +149,18 @@ describe('converting a refused pair', () => {
      converted: ['veil-image.bmp', 'heights-masque.bmp'], needs: 'stored-pixels'},
   ];
   // The frame and the console of ImageMagick's conversion, and a page that
-  // converted the pair itself and now runs the program on it.
-  async function convertOnPage(image, mask, converted) {
+  // converted the pair itself and now runs the program on it: a pair
+  // chosen on the open page, or named in its address, so refused as it
+  // opens, before the conversion's own script has come.
+  async function convertOnPage(image, mask, converted, {inAddress = false} = {}) {
     const reference = await openPage(site, `?image=fixtures/converted/${converted[0]}&mask=fixtures/converted/${converted[1]}`);
     assert.equal(await settled(reference), 'running');
     const referenceConsole = await consoleText(reference);
     const referenceFrame = await steadyCanvas(reference);
     await finish(reference);
 
-    const page = await openPage(site);
-    await choose(page, image, mask);
+    const page = await openPage(site, inAddress ? `?image=fixtures/${image}&mask=fixtures/${mask}` : '');
+    if (!inAddress) await choose(page, image, mask);
     assert.equal(await settled(page), 'ended');
     const verdict = await consoleText(page);
     assert.doesNotMatch(verdict, /Analyse terminee/);
@@ -201,6 +203,15 @@ describe('converting a refused pair', () => {
       await finish(page);
     });
   }
+
+  it('converts a refused pair named in the page\'s address', async () => {
+    const [image, mask, converted] = ['wide.png', 'narrow.bmp', ['wide-image.bmp', 'narrow-masque.bmp']];
+    imageMagick(image, converted[0]);
+    imageMagick(mask, converted[1]);
+    const {page, referenceFrame} = await convertOnPage(image, mask, converted, {inAddress: true});
+    assert.ok(await canvasComesToShow(page, referenceFrame), 'the frame differs from that of ImageMagick\'s pair');
+    await finish(page);
+  });
 
   it('offers no conversion when the browser cannot decode a file as a picture', async () => {
     const page = await openPage(site);
