@@ -19,6 +19,14 @@ set(ORVANE2_WEB_LINK_OPTIONS
   -sEXPORTED_RUNTIME_METHODS=callMain,FS
   # The program uses no WebGL extension: none is enabled at start.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  # Only browsers' pages run it, never node or a worker.
+  -sENVIRONMENT=web
+  # The module's settings the pages give (page.js, the tests' and the
+  # benchmark's pages); the runtime reads no others.
+  -sINCOMING_MODULE_JS_API=[canvas,noInitialRun,instantiateWasm,print,printErr,onExit]
+  # The C library's allocations are few and all at start (the program's
+  # own code allocates nothing): the small allocator, 1.6 KB less wasm.
+  -sMALLOC=emmalloc
 )
 add_library(web_immediate_mode STATIC ${CMAKE_CURRENT_LIST_DIR}/immediate_mode.cpp)
 add_library(viewer_toolkit_web INTERFACE)
@@ -42,4 +50,14 @@ function(orvane2_check_drawing_calls target)
             ${ORVANE2_WEB_GL_LAYER} $<TARGET_FILE:viewer> $<TARGET_OBJECTS:${target}>
     COMMAND_EXPAND_LISTS
     VERBATIM)
+endfunction()
+
+# After the page's program's link: its script's local names shortened (a
+# change to the tool links it again).
+set(ORVANE2_SHORTEN_NAMES ${PROJECT_SOURCE_DIR}/web/tools/shorten_names.mjs)
+function(orvane2_shorten_names target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND node ${ORVANE2_SHORTEN_NAMES} ${EMSCRIPTEN_ROOT_PATH} $<TARGET_FILE:${target}>
+    VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ORVANE2_SHORTEN_NAMES})
 endfunction()
