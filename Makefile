@@ -261,6 +261,7 @@ web: build ## build the web page into dist/web/, the sample pair with it
 	$(Q)cp web/page/index.html web/page/page.js $(WEB_BUILD_DIR)/ORVANE2.js $(WEB_BUILD_DIR)/ORVANE2.wasm \
 	  $(SAMPLE_IMAGE) $(SAMPLE_MASK) $(WEB_DIST)/
 	$(Q)cp web/page/convert_pair.js web/page/manifest.webmanifest web/page/service_worker.js $(WEB_DIST)/
+	$(Q)node web/tools/shorten_names.mjs "$$(em-config EMSCRIPTEN_ROOT)" $(WEB_DIST)/page.js $(WEB_DIST)/convert_pair.js
 	$(call compile,$(BUILD_DIR),--target make_icon)
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-32.png 32
 	$(Q)$(BUILD_DIR)/tools/make_icon $(SAMPLE_IMAGE) $(WEB_DIST)/icon-192.png 192
