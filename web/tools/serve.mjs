@@ -298,12 +298,13 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   }
   try {
     const {url} = await serveFolder(folder, /^\d+$/.test(port) ? Number(port) : port);
-    console.log(`ORVANE2 in the browser: ${url} (Ctrl+C to stop)`);
-    // Ctrl+C is how a person stops it: an end, not a failure, for make too.
+    // Ctrl+C is how a person stops it: an end, not a failure, for make too;
+    // heard before the address is printed, so a Ctrl+C just after it ends so too.
     process.once('SIGINT', () => {
       console.log('stopped');
       process.exit(0);
     });
+    console.log(`ORVANE2 in the browser: ${url} (Ctrl+C to stop)`);
   } catch (error) {
     console.error(error.message);
     process.exit(1);
