@@ -358,16 +358,18 @@
   window.addEventListener('DOMContentLoaded', start);
 
   // What the first load does not need waits until it is over (the page,
-  // the program's code, the pair in the address, a frame drawn): the links
-  // to the manifest (chromium's compositor keeps busy for about a second
-  // after it sees one) and to the home screen's icon (Firefox fetches it,
-  // 33 KB, as soon as it sees the link), and the worker that keeps the page
+  // the program's code, the pair in the address, a frame drawn): the tab's
+  // icon, the links to the manifest (chromium's compositor keeps busy for
+  // about a second after it sees one) and to the home screen's icon (Firefox
+  // fetches it, 33 KB, as soon as it sees the link), the conversion's
+  // script, and the worker that keeps the page
   // for use without the network, so that it takes what the browser has just
   // loaded instead of competing with it.
   const loaded = new Promise((done) => window.addEventListener('load', done));
   Promise.allSettled([loaded, compiledViewer, ...(queryPair ? Object.values(queryPair) : [])])
     .then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))
     .then(() => {
+      document.querySelector('link[rel="icon"]').href = 'icon-32.png';
       for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['apple-touch-icon', 'icon-192.png']]) {
         const link = document.createElement('link');
         link.rel = rel;

@@ -58,9 +58,9 @@ describe('offline', () => {
     try {
       const visited = await firstVisit(context);
       // Linked once the first load is over, with the worker.
-      assert.deepEqual(await visited.evaluate(() => ['manifest', 'apple-touch-icon'].map(
+      assert.deepEqual(await visited.evaluate(() => ['icon', 'manifest', 'apple-touch-icon'].map(
         (rel) => document.querySelector(`head > link[rel="${rel}"]`)?.getAttribute('href'))),
-                       ['manifest.webmanifest', 'icon-192.png']);
+                       ['icon-32.png', 'manifest.webmanifest', 'icon-192.png']);
       await finish(visited);
       // Opened with the network already off: a reload of a page opened online
       // could cut short what its load left under way (Firefox's icon request,
