@@ -22,11 +22,12 @@
 // - CPU per drag step: the page (on the sample pair, once its first frame
 //   is measured and its worker is ready), the floor and the three.js page
 //   (once their frames are timed) turned by a real left drag, as a person
-//   turns the relief: the button down at the canvas's centre, DRAG_STEPS
-//   pointer moves of STEP_PIXELS each (rightwards and down), each waiting
-//   until the frame it caused has been drawn and the next animation frame
-//   has begun, then the button up. The user and system time of every
-//   process of the browser over the steps, divided by the steps (see
+//   turns the relief: the button down at the canvas's centre, pointer
+//   moves of STEP_PIXELS each (rightwards and down), each waiting until the
+//   frame it caused has been drawn and the next animation frame has begun,
+//   then the button up. The user and system time of every process of the
+//   browser over DRAG_STEPS of them after DRAG_WARM_UP_STEPS, divided by
+//   the steps (see
 //   process_cpu.mjs: the processes below the bench's own, those that end
 //   meanwhile included), with the wall time per step; the X server's own
 //   CPU (Firefox and WebKit draw through it) apart, as it is not the
@@ -59,6 +60,7 @@ const ROUNDS = Number(process.env.ORVANE2_BENCH_ROUNDS || 7);
 const FRAME_TRIANGLES = 255 * 255 * 2;
 const FRAME_WAIT_MS = 10000;
 const DRAG_STEPS = 40;
+const DRAG_WARM_UP_STEPS = 5;      // of the same drag, before the measured ones
 const STEP_PIXELS = {x: 2, y: 1};  // 3.6 degrees about y and 1.8 about x a step
 const SETTLE_MS = 1000;            // before a drag, for what the load left running
 const [webDist, webBuild, nativeTimer, island, mask] = process.argv.slice(2);
@@ -253,9 +255,10 @@ function cpuNow(launched) {
   return {browser: treeCpuMs(launched, processes), xServer: xServerCpuMs(process.ppid, processes)};
 }
 
-// A left drag of DRAG_STEPS steps across the canvas, each waited for until
-// its frame is drawn: per step, the browser's CPU, the wall time and the X
-// server's CPU (null without a server of the bench's own), in ms.
+// A left drag across the canvas, each step waited for until its frame is
+// drawn, DRAG_STEPS of it measured after DRAG_WARM_UP_STEPS: per step, the
+// browser's CPU, the wall time and the X server's CPU (null without a
+// server of the bench's own), in ms.
 async function dragSteps(page, {browser, launched}, {worker = false} = {}) {
   if (worker) {
     await page.evaluate(() => Promise.race([
@@ -275,9 +278,13 @@ async function dragSteps(page, {browser, launched}, {worker = false} = {}) {
   const at = {x: left + 250, y: top + 250};
   await input.move(at.x, at.y);
   await input.down();
-  const before = cpuNow(launched);
-  const begin = performance.now();
-  for (let step = 1; step <= DRAG_STEPS; step++) {
+  let before;
+  let begin;
+  for (let step = 1; step <= DRAG_WARM_UP_STEPS + DRAG_STEPS; step++) {
+    if (step === DRAG_WARM_UP_STEPS + 1) {
+      before = cpuNow(launched);
+      begin = performance.now();
+    }
     await input.move(at.x + step * STEP_PIXELS.x, at.y + step * STEP_PIXELS.y);
     await input.frameDrawn(frames + step);
   }

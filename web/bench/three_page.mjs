@@ -1,16 +1,16 @@
 // The three.js page of make bench-web: the floor's grid (the same points,
 // colours and triangles, from floor.js's parts) as a three.js page draws
 // it, a Mesh of an indexed BufferGeometry with vertex colours and a
-// MeshBasicMaterial, seen by a PerspectiveCamera with the program's
-// numbers. The mesh is placed as the program's camera places the grid:
-// moved away, turned about x then y, its heights scaled by the relief.
-// It draws the first frame flat, then times the benchmark's view as the
-// floor does, and turns on a left drag as the floor does.
+// two-sided MeshBasicMaterial, seen by a PerspectiveCamera with the
+// program's numbers. The mesh is placed as the program's camera places
+// the grid: moved away, turned about x then y, its heights scaled by the
+// relief. It draws the first frame flat, then times the benchmark's view
+// as the floor does, and turns on a left drag as the floor does.
 //
 // three.js comes from the web package's node_modules, as the package
 // builds it (three.module.js and three.core.js beside this file).
-import {BufferAttribute, BufferGeometry, LinearSRGBColorSpace, Mesh, MeshBasicMaterial, PerspectiveCamera, Scene,
-  WebGLRenderer} from './three.module.js';
+import {BufferAttribute, BufferGeometry, DoubleSide, LinearSRGBColorSpace, Mesh, MeshBasicMaterial, PerspectiveCamera,
+  Scene, WebGLRenderer} from './three.module.js';
 
 const parts = window.floorParts;
 const canvas = document.getElementById('canvas');
@@ -31,7 +31,9 @@ geometry.setAttribute('color', new BufferAttribute(grid.colours, 4, true));
 // WebGL 2 context restarts a primitive at the 16-bit index 65535, the
 // grid's last point.
 geometry.setIndex(new BufferAttribute(Uint32Array.from(grid.indices), 1));
-const mesh = new Mesh(geometry, new MeshBasicMaterial({vertexColors: true}));
+// Both faces, as the program draws them: turned over, the grid shows its
+// underside, which three.js would otherwise cull.
+const mesh = new Mesh(geometry, new MeshBasicMaterial({vertexColors: true, side: DoubleSide}));
 mesh.position.z = -parts.camera.distance;
 scene.add(mesh);
 
