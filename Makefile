@@ -298,7 +298,7 @@ test-web: web ##dev test the web page in chromium, Firefox and WebKit
 
 # A figure, not a test.
 bench-web: PACKAGE_LISTS += window bench $(WEB_NPM_LIST) web-chromium web-firefox web-webkit
-bench-web: web ##dev time the page against a plain WebGL page, and its frame against native
+bench-web: web ##dev time the page against a plain WebGL page and a three.js page, and its frame against native
 	$(install_web_modules)
 	$(call configure,ORVANE2_BUILD_BENCH)
 	$(call compile,$(BUILD_DIR),--target frame_time)

@@ -8,7 +8,12 @@
 // It draws the first frame flat, as the program does, then times the
 // benchmark's view (raised to 4, turned 30 degrees about x and about y):
 // 5 frames to warm up and 40 timed, each finished with a one-pixel read,
-// and prints "frame: X ms" (the median) into #result.
+// and prints "frame: X ms" (the median) into #result. A left drag then
+// turns the flat grid as the program's does.
+//
+// Loaded with a data-parts attribute, it draws nothing: it starts fetching
+// the pair and lends the three.js page (three_page.mjs) the grid's data,
+// the camera's numbers, the drag and the frame timing, as window.floorParts.
 (function () {
   'use strict';
 
@@ -17,8 +22,13 @@
   const PIXELS_AT = 54;       // where a 24-bit bitmap's pixels start
   const EYE_DISTANCE = 50;    // from the grid's centre, before transZ
   const TRANS_Z = -5;
+  const FIELD_OF_VIEW = 90;   // degrees, vertical
+  const NEAR = 1;
+  const FAR = 9999;
   const WARM_UP_FRAMES = 5;
   const TIMED_FRAMES = 40;
+  const DEGREES_PER_PIXEL = 180 * 0.01;  // of a left drag, as the program turns
+  const ANGLE_LIMIT = 360;    // degrees; an angle beyond it starts again at 0
 
   const VERTEX_SHADER =
     'attribute vec3 a_position;\n' +
@@ -106,6 +116,50 @@
     return {positions: positions, colours: colours, indices: indices};
   }
 
+  // A left drag turns the view as the program's does: down about x, right
+  // about y, by DEGREES_PER_PIXEL; one redraw per animation frame, however
+  // many moves came before it.
+  function followDrag(canvas, view, redraw) {
+    let last = null;
+    let pending = false;
+    function turned(angle, by) {
+      const sum = angle + by;
+      return sum > ANGLE_LIMIT || sum < -ANGLE_LIMIT ? 0 : sum;
+    }
+    canvas.addEventListener('mousedown', function (event) {
+      if (event.button === 0) last = {x: event.clientX, y: event.clientY};
+    });
+    window.addEventListener('mouseup', function () { last = null; });
+    canvas.addEventListener('mousemove', function (event) {
+      if (!last) return;
+      view.rotX = turned(view.rotX, (event.clientY - last.y) * DEGREES_PER_PIXEL);
+      view.rotY = turned(view.rotY, (event.clientX - last.x) * DEGREES_PER_PIXEL);
+      last = {x: event.clientX, y: event.clientY};
+      if (pending) return;
+      pending = true;
+      requestAnimationFrame(function () {
+        pending = false;
+        redraw();
+      });
+    });
+  }
+
+  // Once the first frame has been shown: WARM_UP_FRAMES, then TIMED_FRAMES
+  // of `timedFrame` (which returns its ms), and their median into #result.
+  function timeFrames(timedFrame) {
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        for (let i = 0; i < WARM_UP_FRAMES; i++) timedFrame();
+        const times = [];
+        for (let j = 0; j < TIMED_FRAMES; j++) times.push(timedFrame());
+        times.sort(function (a, b) { return a - b; });
+        const result = document.getElementById('result');
+        result.textContent = 'frame: ' + ((times[TIMED_FRAMES / 2 - 1] + times[TIMED_FRAMES / 2]) / 2).toFixed(3) + ' ms\n';
+        result.dataset.done = 'yes';
+      }, 0);
+    });
+  }
+
   function compile(gl, type, source) {
     const shader = gl.createShader(type);
     gl.shaderSource(shader, source);
@@ -146,7 +200,7 @@
     gl.enable(gl.DEPTH_TEST);
     gl.viewport(0, 0, canvas.width, canvas.height);
     gl.uniformMatrix4fv(gl.getUniformLocation(program, 'u_projection'), false,
-                        perspective(90, canvas.width / canvas.height, 1, 9999));
+                        perspective(FIELD_OF_VIEW, canvas.width / canvas.height, NEAR, FAR));
     const modelViewAt = gl.getUniformLocation(program, 'u_modelView');
     const reliefAt = gl.getUniformLocation(program, 'u_relief');
     const pixel = new Uint8Array(4);
@@ -165,26 +219,24 @@
       return performance.now() - begin;
     }
 
-    draw(0, 0, 0);
-    // The frames are timed once the first has been shown.
-    requestAnimationFrame(function () {
-      setTimeout(function () {
-        for (let i = 0; i < WARM_UP_FRAMES; i++) timedFrame();
-        const times = [];
-        for (let j = 0; j < TIMED_FRAMES; j++) times.push(timedFrame());
-        times.sort(function (a, b) { return a - b; });
-        const result = document.getElementById('result');
-        result.textContent = 'frame: ' + ((times[TIMED_FRAMES / 2 - 1] + times[TIMED_FRAMES / 2]) / 2).toFixed(3) + ' ms\n';
-        result.dataset.done = 'yes';
-      }, 0);
-    });
+    const view = {rotX: 0, rotY: 0, relief: 0};
+    draw(view.rotX, view.rotY, view.relief);
+    timeFrames(timedFrame);
+    followDrag(canvas, view, function () { draw(view.rotX, view.rotY, view.relief); });
   }
 
   const files = Promise.all(['island.bmp', 'island_mask.bmp'].map(function (name) {
     return fetch(name).then(function (response) { return response.arrayBuffer(); });
-  }));
+  })).then(function (bytes) { return bytes.map(function (each) { return new Uint8Array(each); }); });
+  if ('parts' in document.currentScript.dataset) {
+    window.floorParts = {
+      pair: files, gridBuffers: gridBuffers, followDrag: followDrag, timeFrames: timeFrames,
+      camera: {fieldOfView: FIELD_OF_VIEW, near: NEAR, far: FAR, distance: TRANS_Z + EYE_DISTANCE},
+    };
+    return;
+  }
   const prepared = prepare();
-  files.then(function (bytes) {
-    start(prepared, new Uint8Array(bytes[0]), new Uint8Array(bytes[1]));
+  files.then(function (pair) {
+    start(prepared, pair[0], pair[1]);
   });
 })();
