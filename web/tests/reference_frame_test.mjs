@@ -149,4 +149,28 @@ describe('the page against the GL emulation', () => {
       assert.equal(differingPixels(layer[i], emulation[i]), 0, `${frame}: pixels that differ from the emulation's`);
     });
   });
+
+  it('uploads the corners of the draws that changed, and no others', async () => {
+    const page = await openPage(layerFrames, 'layer/');
+    await page.waitForSelector('body[data-started]');
+    await settledCanvas(page);
+    const counted = () => page.evaluate(() => ({...window.counted}));
+    const first = await counted();
+    const countedAfter = async (change) => {
+      const before = await counted();
+      await page.evaluate((args) => window.layerFrame._ChangeColours(...args), change);
+      await page.waitForFunction((draws) => window.counted.draws > draws, {}, before.draws);
+      await settledCanvas(page);
+      const after = await counted();
+      return {draws: after.draws - before.draws, uploads: after.uploads - before.uploads};
+    };
+    assert.deepEqual(await countedAfter([0, 0, 0, 0]), {draws: first.draws, uploads: 0}, 'a frame of the same corners');
+    const threeRows = await countedAfter([100, 3, 1, 4]);
+    assert.equal(threeRows.draws, first.draws);
+    assert.ok(threeRows.uploads > 0 && threeRows.uploads <= first.uploads / 8,
+              `three rows changed: ${threeRows.uploads} uploads, against ${first.uploads} for the first frame`);
+    const problems = page.problems;
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
 });
