@@ -14,12 +14,6 @@
 // Where the frame starts only decides which slot a draw compares with, so
 // it decides what is saved, never what is drawn.
 //
-// A slot of quads that changed is drawn from its distinct corners and an
-// index list of its own: each corner of the grid is shared by four quads,
-// and the GPU then transforms it once instead of four times. Equal is all
-// 16 bytes, so the triangles, their order and their vertices' values are
-// the same, and so are the pixels.
-//
 // Every other GL, GLU or toolkit call the program makes draws what is kept
 // first (web/toolkit/web_gl.js wraps them), so it sees and changes the state
 // as it would have without the keeping.
@@ -60,16 +54,6 @@ int keptCount = 0;         // corners in the slot, those of the open glBegin inc
 int firstOfPrimitive = 0;  // where the open glBegin's corners start
 GLenum primitiveMode = GL_QUADS;
 bool insideBegin = false;
-
-// A changed slot of quads, shared: its distinct corners in the order first
-// met, and each quad's two triangles (0 1 2, 0 2 3) as numbers of them.
-constexpr int kIndicesPerQuad = 6;
-KeptCorner sharedCorners[kMaxKeptCorners];
-unsigned short sharedIndices[kMaxKeptCorners / kCornersPerQuad * kIndicesPerQuad];
-// Open addressing over the corners met so far: 1 + a shared corner's
-// number, 0 for none. Twice a draw's corners, a power of two.
-constexpr unsigned int kShareTableSize = 2 * kMaxKeptCorners;
-unsigned short shareTable[kShareTableSize];
 unsigned char currentColour[4] = {255, 255, 255, 255};
 
 // A colour as a byte, as the page's frames have always had it (and the GL
@@ -87,56 +71,14 @@ unsigned char ColourByte(float value)
     return static_cast<unsigned char>(clamped * 255.0);
 }
 
-unsigned int CornerHash(const KeptCorner& corner)
-{
-    unsigned int words[4];
-    std::memcpy(words, &corner, sizeof words);
-    unsigned int hash = words[0] * 0x9E3779B1u;
-    hash = (hash ^ words[1]) * 0x85EBCA77u;
-    hash = (hash ^ words[2]) * 0xC2B2AE3Du;
-    hash = (hash ^ words[3]) * 0x27D4EB2Fu;
-    return hash ^ (hash >> 16);
-}
-
-// Fills sharedCorners and sharedIndices from `count` corners of whole
-// quads; returns how many distinct corners there are.
-int ShareCorners(const KeptCorner* corners, int count)
-{
-    std::memset(shareTable, 0, sizeof shareTable);
-    int shared = 0;
-    unsigned short quad[kCornersPerQuad];
-    unsigned short* index = sharedIndices;
-    for (int i = 0; i < count; ++i) {
-        const KeptCorner& corner = corners[i];
-        unsigned int at = CornerHash(corner) & (kShareTableSize - 1);
-        while (shareTable[at] != 0 && std::memcmp(&sharedCorners[shareTable[at] - 1], &corner, sizeof corner) != 0) {
-            at = (at + 1) & (kShareTableSize - 1);
-        }
-        if (shareTable[at] == 0) {
-            sharedCorners[shared++] = corner;
-            shareTable[at] = static_cast<unsigned short>(shared);
-        }
-        quad[i % kCornersPerQuad] = static_cast<unsigned short>(shareTable[at] - 1);
-        if (i % kCornersPerQuad == kCornersPerQuad - 1) {
-            const unsigned short triangles[kIndicesPerQuad] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
-            std::memcpy(index, triangles, sizeof triangles);
-            index += kIndicesPerQuad;
-        }
-    }
-    return shared;
-}
-
 }  // namespace
 
 extern "C" {
 
 // web/toolkit/web_gl.js: draws `count` corners from `corners` as primitives
 // of `mode`; `slot` is the slot's number (-1 for one never compared), and
-// `changed` is 0 where the slot holds what it was last drawn with. Where
-// `sharedCount` is not 0, the quads are drawn from that many `shared`
-// corners through `indices`, six a quad.
-void drawKeptCorners(GLenum mode, const void* corners, int count, int slot, int changed, const void* shared,
-                     int sharedCount, const void* indices);
+// `changed` is 0 where the slot holds what it was last drawn with.
+void drawKeptCorners(GLenum mode, const void* corners, int count, int slot, int changed);
 
 // Called by every wrapped GL, GLU and toolkit call before it runs.
 EMSCRIPTEN_KEEPALIVE void DrawKeptCorners()
@@ -147,9 +89,7 @@ EMSCRIPTEN_KEEPALIVE void DrawKeptCorners()
     KeptDraw& draw = keptDraws[keptSlot];
     const bool kept = keptSlot != kUnkeptSlot;
     const bool changed = !kept || keptChanged || draw.count != keptCount || draw.mode != primitiveMode;
-    const int sharedCount = kept && changed && primitiveMode == GL_QUADS ? ShareCorners(draw.corners, keptCount) : 0;
-    drawKeptCorners(primitiveMode, draw.corners, keptCount, kept ? keptSlot : -1, changed ? 1 : 0, sharedCorners,
-                    sharedCount, sharedIndices);
+    drawKeptCorners(primitiveMode, draw.corners, keptCount, kept ? keptSlot : -1, changed ? 1 : 0);
     draw.count = keptCount;
     draw.mode = primitiveMode;
     if (kept) {

@@ -50,13 +50,11 @@ mergeInto(LibraryManager.library, {
     colourAt: -1,
     modelViewAt: null,
     projectionAt: null,
-    quadIndices: null,  // the static index buffer: 0 1 2, 0 2 3 a quad
     vertexBuffers: [],
     nextBuffer: 0,
-    // A slot's two vertex buffers (and index buffers, where its corners are
-    // shared), the one it draws from, the count of corners that one holds
-    // (0: none yet) and whether they are shared. A changed slot uploads into
-    // the other one, which the GPU is done with since the frame before the last.
+    // A slot's two vertex buffers, the one it draws from and the count
+    // that one holds (0: none yet). A changed slot uploads into the other
+    // one, which the GPU is done with since the frame before the last.
     slots: [],
 
     identity: function(matrix) {
@@ -111,57 +109,43 @@ mergeInto(LibraryManager.library, {
         const first = quad * 4;
         indices.set([first, first + 1, first + 2, first, first + 2, first + 3], quad * 6);
       }
-      webGl.quadIndices = gl.createBuffer();
-      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, webGl.quadIndices);
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
       gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
       webGl.vertexBuffers = [];
       webGl.slots = [];
       webGl.uploaded = [null, null];
     },
 
-    // The buffer at `at` in `buffers`, made the size of the largest draw's
-    // when first used, bound to `target` and filled with `data`.
-    fill: function(gl, target, buffers, at, bytes, data) {
-      if (!buffers[at]) {
-        buffers[at] = gl.createBuffer();
-        gl.bindBuffer(target, buffers[at]);
-        gl.bufferData(target, bytes, gl.STREAM_DRAW);
-      } else {
-        gl.bindBuffer(target, buffers[at]);
-      }
-      gl.bufferSubData(target, 0, data);
-    },
-
-    // Binds the buffers that hold the draw's corners and the indices of its
-    // quads: the slot's own when they hold them already, else ones they are
-    // uploaded into. Shared corners come with indices of their own.
-    bindCorners: function(gl, corners, count, slot, changed, shared, sharedCount, indices) {
-      const cornerBytes = (at, many) => HEAPU8.subarray(at, at + many * webGl.BYTES_PER_CORNER);
-      const vertexBytes = webGl.MAX_CORNERS * webGl.BYTES_PER_CORNER;
+    // Binds the vertex buffer that holds the draw's `count` corners at
+    // `corners`: the slot's own when it holds them already, else one they
+    // are uploaded into.
+    bindCorners: function(gl, corners, count, slot, changed) {
+      let buffers;
+      let at;
       if (slot < 0) {
-        const at = webGl.nextBuffer;
+        buffers = webGl.vertexBuffers;
+        at = webGl.nextBuffer;
         webGl.nextBuffer = (at + 1) % webGl.VERTEX_BUFFERS;
-        webGl.fill(gl, gl.ARRAY_BUFFER, webGl.vertexBuffers, at, vertexBytes, cornerBytes(corners, count));
-        gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, webGl.quadIndices);
-        return;
-      }
-      const kept = webGl.slots[slot] ||
-                   (webGl.slots[slot] = {vertices: [], indices: [], drawn: 0, count: 0, shared: false});
-      if (changed || kept.count !== count) {
+      } else {
+        const kept = webGl.slots[slot] || (webGl.slots[slot] = {buffers: [], drawn: 0, count: 0});
+        if (!changed && kept.count === count) {
+          gl.bindBuffer(gl.ARRAY_BUFFER, kept.buffers[kept.drawn]);
+          return;
+        }
         kept.drawn ^= 1;
         kept.count = count;
-        kept.shared = sharedCount > 0;
-        webGl.fill(gl, gl.ARRAY_BUFFER, kept.vertices, kept.drawn, vertexBytes,
-                   kept.shared ? cornerBytes(shared, sharedCount) : cornerBytes(corners, count));
-        if (kept.shared) {
-          webGl.fill(gl, gl.ELEMENT_ARRAY_BUFFER, kept.indices, kept.drawn, webGl.MAX_CORNERS / 4 * 6 * 2,
-                     HEAPU8.subarray(indices, indices + (count >> 2) * 6 * 2));
-        }
-      } else {
-        gl.bindBuffer(gl.ARRAY_BUFFER, kept.vertices[kept.drawn]);
-        if (kept.shared) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices[kept.drawn]);
+        buffers = kept.buffers;
+        at = kept.drawn;
       }
-      if (!kept.shared) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, webGl.quadIndices);
+      // Each buffer is made when first used, the size of the largest draw.
+      if (!buffers[at]) {
+        buffers[at] = gl.createBuffer();
+        gl.bindBuffer(gl.ARRAY_BUFFER, buffers[at]);
+        gl.bufferData(gl.ARRAY_BUFFER, webGl.MAX_CORNERS * webGl.BYTES_PER_CORNER, gl.STREAM_DRAW);
+      } else {
+        gl.bindBuffer(gl.ARRAY_BUFFER, buffers[at]);
+      }
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPU8.subarray(corners, corners + count * webGl.BYTES_PER_CORNER));
     },
 
     // m = m p, in place.
@@ -209,11 +193,9 @@ mergeInto(LibraryManager.library, {
   // Draws `count` corners from `corners` as primitives of `mode`: quads as
   // two triangles each, GL ES's own modes as they are; other modes draw
   // nothing, as WebGL has none of them. `slot` and `changed` say whether
-  // the slot's buffer holds the corners already, and `sharedCount` whether
-  // they are drawn as that many shared corners through indices of their
-  // own (immediate_mode.cpp).
+  // the slot's buffer holds the corners already (immediate_mode.cpp).
   drawKeptCorners__deps: ['$webGl', '$keptCorners'],
-  drawKeptCorners: function(mode, corners, count, slot, changed, shared, sharedCount, indices) {
+  drawKeptCorners: function(mode, corners, count, slot, changed) {
     const gl = GLctx;
     const drawable = gl && webGl.program && count > 0 && count <= webGl.MAX_CORNERS &&
                      (mode == webGl.GL_QUADS || mode <= gl.TRIANGLE_FAN);
@@ -224,7 +206,7 @@ mergeInto(LibraryManager.library, {
     }
     webGl.upload(gl, webGl.modelViewAt, webGl.modelView, 0);
     webGl.upload(gl, webGl.projectionAt, webGl.projection, 1);
-    webGl.bindCorners(gl, corners, count, slot, changed, shared, sharedCount, indices);
+    webGl.bindCorners(gl, corners, count, slot, changed);
     gl.vertexAttribPointer(webGl.colourAt, 4, gl.UNSIGNED_BYTE, true, webGl.BYTES_PER_CORNER, 0);
     gl.vertexAttribPointer(webGl.positionAt, 3, gl.FLOAT, false, webGl.BYTES_PER_CORNER, 4);
     if (mode == webGl.GL_QUADS) {
