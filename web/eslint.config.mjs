@@ -22,7 +22,7 @@ const emscriptenMacros = {
 const emscriptenLibrary = Object.fromEntries([
   'mergeInto', 'LibraryManager', 'Module', 'Browser', 'GLUT', 'GL', 'GLctx', 'HEAPU8',
   '__ATEXIT__', 'handleException', 'runtimeKeepalivePush', 'runtimeKeepalivePop', 'UTF8ToString',
-  '_DrawKeptCorners', 'desktopGlut', 'touchInput', 'webGl',
+  '_DrawKeptCorners', '_StartKeptFrame', 'desktopGlut', 'touchInput', 'webGl',
 ].map((name) => [name, 'readonly']).concat(
   // Wrapped by desktop_glut.js before the program starts.
   ['_exit', '_glutInit', '_glutMainLoop', '_glutCreateWindow'].map((name) => [name, 'writable'])));

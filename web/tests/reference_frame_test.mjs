@@ -119,11 +119,23 @@ describe('the page against the GL emulation', () => {
     });
   }
 
-  it('draws colours between the byte steps, and outside them, as the emulation does', async () => {
+  // ChangeColours(first row, rows, channel (3: all), thousandths): some of
+  // the frame's draws change, the others are drawn again as they were.
+  const CHANGES = [
+    ['as made', null],
+    ['after the green of three rows moved a byte step', [100, 3, 1, 4]],
+    ['after every colour moved a third of a byte step', [0, 256, 3, 1]],
+    ['after the red of the rows of about one draw moved', [150, 8, 0, -400]],
+  ];
+  it('draws colours between the byte steps, and outside them, as the emulation does, and again as they change', async () => {
     const grab = async (folder) => {
       const page = await openPage(layerFrames, folder + '/');
       await page.waitForSelector('body[data-started]');
-      const shown = await settledCanvas(page);
+      const shown = [];
+      for (const [, change] of CHANGES) {
+        if (change) await page.evaluate((args) => window.layerFrame._ChangeColours(...args), change);
+        shown.push(await settledCanvas(page));
+      }
       const problems = page.problems;
       await page.close();
       assert.deepEqual(problems, []);
@@ -131,7 +143,34 @@ describe('the page against the GL emulation', () => {
     };
     const layer = await grab('layer');
     const emulation = await grab('emulation');
-    assert.ok(layer.some((value) => value !== 0), 'the layer drew nothing');
-    assert.equal(differingPixels(layer, emulation), 0);
+    assert.ok(layer[0].some((value) => value !== 0), 'the layer drew nothing');
+    CHANGES.forEach(([frame], i) => {
+      assert.ok(i == 0 || differingPixels(emulation[i], emulation[i - 1]) > 0, `${frame}: the frame did not change`);
+      assert.equal(differingPixels(layer[i], emulation[i]), 0, `${frame}: pixels that differ from the emulation's`);
+    });
+  });
+
+  it('uploads the corners of the draws that changed, and no others', async () => {
+    const page = await openPage(layerFrames, 'layer/');
+    await page.waitForSelector('body[data-started]');
+    await settledCanvas(page);
+    const counted = () => page.evaluate(() => ({...window.counted}));
+    const first = await counted();
+    const countedAfter = async (change) => {
+      const before = await counted();
+      await page.evaluate((args) => window.layerFrame._ChangeColours(...args), change);
+      await page.waitForFunction((draws) => window.counted.draws > draws, {}, before.draws);
+      await settledCanvas(page);
+      const after = await counted();
+      return {draws: after.draws - before.draws, uploads: after.uploads - before.uploads};
+    };
+    assert.deepEqual(await countedAfter([0, 0, 0, 0]), {draws: first.draws, uploads: 0}, 'a frame of the same corners');
+    const threeRows = await countedAfter([100, 3, 1, 4]);
+    assert.equal(threeRows.draws, first.draws);
+    assert.ok(threeRows.uploads > 0 && threeRows.uploads <= first.uploads / 8,
+              `three rows changed: ${threeRows.uploads} uploads, against ${first.uploads} for the first frame`);
+    const problems = page.problems;
+    await page.close();
+    assert.deepEqual(problems, []);
   });
 });

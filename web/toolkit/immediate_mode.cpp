@@ -1,16 +1,26 @@
 // The web build's immediate mode: glBegin, glColor3f, glVertex3f and glEnd
 // run here, inside the WebAssembly module, instead of as one call into
-// JavaScript each. The corners go into the static array below, as four
+// JavaScript each. The corners go into the static slots below, as four
 // colour bytes, then x, y and z (w is WebGL's default of 1), and
-// consecutive quads are kept until the array is full or something else is
+// consecutive quads are kept until the slot is full or something else is
 // called: then one call into JavaScript (drawKeptCorners, in
 // web/toolkit/web_gl.js) draws them all, two triangles a quad, in order.
+//
+// Each draw of a frame (counted from the frame's glClear) has a slot of its
+// own, which still holds the corners that draw had in the frame before: the
+// new corners are compared with them as they are written, and a draw whose
+// corners, count and mode are all the same is drawn from the vertex buffer
+// that already holds them. While the relief turns, only the matrices change.
+// Where the frame starts only decides which slot a draw compares with, so
+// it decides what is saved, never what is drawn.
 //
 // Every other GL, GLU or toolkit call the program makes draws what is kept
 // first (web/toolkit/web_gl.js wraps them), so it sees and changes the state
 // as it would have without the keeping.
 #include <GL/gl.h>
 #include <emscripten.h>
+
+#include <cstring>
 
 namespace {
 
@@ -26,8 +36,21 @@ struct KeptCorner {
 };
 static_assert(sizeof(KeptCorner) == 16, "web_gl.js's layout: four bytes, three floats");
 
-KeptCorner keptCorners[kMaxKeptCorners];
-int keptCount = 0;         // corners in keptCorners, those of the open glBegin included
+// The relief's frame is 32 draws (260,100 corners); a frame of more draws
+// than slots draws the rest through the last slot, never compared.
+constexpr int kKeptDraws = 32;
+constexpr int kUnkeptSlot = kKeptDraws;
+
+struct KeptDraw {
+    KeptCorner corners[kMaxKeptCorners];
+    int count;    // the corners it was last drawn with
+    GLenum mode;  // and their primitives
+};
+
+KeptDraw keptDraws[kKeptDraws + 1];
+int keptSlot = 0;          // the slot being filled: its draw's rank in the frame
+bool keptChanged = false;  // a corner written into it differed from the one it held
+int keptCount = 0;         // corners in the slot, those of the open glBegin included
 int firstOfPrimitive = 0;  // where the open glBegin's corners start
 GLenum primitiveMode = GL_QUADS;
 bool insideBegin = false;
@@ -53,8 +76,9 @@ unsigned char ColourByte(float value)
 extern "C" {
 
 // web/toolkit/web_gl.js: draws `count` corners from `corners` as primitives
-// of `mode`.
-void drawKeptCorners(GLenum mode, const void* corners, int count);
+// of `mode`; `slot` is the slot's number (-1 for one never compared), and
+// `changed` is 0 where the slot holds what it was last drawn with.
+void drawKeptCorners(GLenum mode, const void* corners, int count, int slot, int changed);
 
 // Called by every wrapped GL, GLU and toolkit call before it runs.
 EMSCRIPTEN_KEEPALIVE void DrawKeptCorners()
@@ -62,9 +86,27 @@ EMSCRIPTEN_KEEPALIVE void DrawKeptCorners()
     if (insideBegin || keptCount == 0) {
         return;
     }
-    drawKeptCorners(primitiveMode, keptCorners, keptCount);
+    KeptDraw& draw = keptDraws[keptSlot];
+    const bool kept = keptSlot != kUnkeptSlot;
+    const bool changed = !kept || keptChanged || draw.count != keptCount || draw.mode != primitiveMode;
+    drawKeptCorners(primitiveMode, draw.corners, keptCount, kept ? keptSlot : -1, changed ? 1 : 0);
+    draw.count = keptCount;
+    draw.mode = primitiveMode;
+    if (kept) {
+        ++keptSlot;
+    }
+    keptChanged = false;
     keptCount = 0;
     firstOfPrimitive = 0;
+}
+
+// glClear's: draws what is kept, then the next draw is the frame's first.
+EMSCRIPTEN_KEEPALIVE void StartKeptFrame()
+{
+    DrawKeptCorners();
+    if (keptCount == 0) {
+        keptSlot = 0;  // inside glBegin with corners kept, their slot stays
+    }
 }
 
 void glBegin(GLenum mode)
@@ -104,7 +146,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
         DrawKeptCorners();
         insideBegin = true;
     }
-    KeptCorner& corner = keptCorners[keptCount++];
+    KeptCorner corner;
     corner.red = currentColour[0];
     corner.green = currentColour[1];
     corner.blue = currentColour[2];
@@ -112,6 +154,12 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     corner.x = x;
     corner.y = y;
     corner.z = z;
+    // Compared as bytes, as the vertex buffer holds them: NaN equals itself, -0 is not 0.
+    KeptCorner& held = keptDraws[keptSlot].corners[keptCount++];
+    if (std::memcmp(&held, &corner, sizeof corner) != 0) {
+        keptChanged = true;
+        held = corner;
+    }
 }
 
 void glEnd()

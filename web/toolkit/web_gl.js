@@ -4,7 +4,9 @@
 // (web/toolkit/immediate_mode.cpp), which keeps the corners of consecutive
 // quads in its own memory as four colour bytes and x, y, z; this draws them
 // with one shader made when the window opens, quads as two triangles each
-// (0 1 2, 0 2 3) through one static index buffer.
+// (0 1 2, 0 2 3) through one static index buffer. Each draw of a frame has
+// a slot there: a slot whose corners are the same as when it was last drawn
+// is drawn again from the vertex buffer that holds them, with no upload.
 //
 // The matrices are worked out here, in double precision and kept as 32-bit
 // floats, in the same order of operations as the frames the page drew
@@ -33,8 +35,9 @@ mergeInto(LibraryManager.library, {
     BYTES_PER_CORNER: 16,  // four colour bytes, x, y, z
     // immediate_mode.cpp's largest draw: 2,048 quads.
     MAX_CORNERS: 8192,
-    // Vertex buffers used in turn: more than a frame's 32 draws, so that no
-    // draw waits for the GPU to be done with its buffer's last frame.
+    // Vertex buffers used in turn by the draws of no slot: more than a
+    // frame's 32 draws, so that no draw waits for the GPU to be done with
+    // its buffer's last frame.
     VERTEX_BUFFERS: 64,
 
     modelView: null,
@@ -49,6 +52,10 @@ mergeInto(LibraryManager.library, {
     projectionAt: null,
     vertexBuffers: [],
     nextBuffer: 0,
+    // A slot's two vertex buffers, the one it draws from and the count
+    // that one holds (0: none yet). A changed slot uploads into the other
+    // one, which the GPU is done with since the frame before the last.
+    slots: [],
 
     identity: function(matrix) {
       matrix.fill(0);
@@ -105,7 +112,40 @@ mergeInto(LibraryManager.library, {
       gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
       gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
       webGl.vertexBuffers = [];
+      webGl.slots = [];
       webGl.uploaded = [null, null];
+    },
+
+    // Binds the vertex buffer that holds the draw's `count` corners at
+    // `corners`: the slot's own when it holds them already, else one they
+    // are uploaded into.
+    bindCorners: function(gl, corners, count, slot, changed) {
+      let buffers;
+      let at;
+      if (slot < 0) {
+        buffers = webGl.vertexBuffers;
+        at = webGl.nextBuffer;
+        webGl.nextBuffer = (at + 1) % webGl.VERTEX_BUFFERS;
+      } else {
+        const kept = webGl.slots[slot] || (webGl.slots[slot] = {buffers: [], drawn: 0, count: 0});
+        if (!changed && kept.count === count) {
+          gl.bindBuffer(gl.ARRAY_BUFFER, kept.buffers[kept.drawn]);
+          return;
+        }
+        kept.drawn ^= 1;
+        kept.count = count;
+        buffers = kept.buffers;
+        at = kept.drawn;
+      }
+      // Each buffer is made when first used, the size of the largest draw.
+      if (!buffers[at]) {
+        buffers[at] = gl.createBuffer();
+        gl.bindBuffer(gl.ARRAY_BUFFER, buffers[at]);
+        gl.bufferData(gl.ARRAY_BUFFER, webGl.MAX_CORNERS * webGl.BYTES_PER_CORNER, gl.STREAM_DRAW);
+      } else {
+        gl.bindBuffer(gl.ARRAY_BUFFER, buffers[at]);
+      }
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPU8.subarray(corners, corners + count * webGl.BYTES_PER_CORNER));
     },
 
     // m = m p, in place.
@@ -141,34 +181,32 @@ mergeInto(LibraryManager.library, {
   ].join('\n'),
 
   $keptCorners: {},
-  // A function of the program's that is not linked is left alone.
+  // A function of the program's that is not linked is left alone. glClear
+  // starts a frame: the next draw compares with the first slot.
   $keptCorners__postset: drawKeptFirst.map((name) => {
     const f = '_' + name;
+    const first = name == 'glClear' ? '_StartKeptFrame' : '_DrawKeptCorners';
     return `if (typeof ${f} == 'function') { const call = ${f}; ` +
-           `${f} = (...args) => { _DrawKeptCorners(); return call(...args); }; }`;
+           `${f} = (...args) => { ${first}(); return call(...args); }; }`;
   }).join('\n'),
 
   // Draws `count` corners from `corners` as primitives of `mode`: quads as
   // two triangles each, GL ES's own modes as they are; other modes draw
-  // nothing, as WebGL has none of them.
+  // nothing, as WebGL has none of them. `slot` and `changed` say whether
+  // the slot's buffer holds the corners already (immediate_mode.cpp).
   drawKeptCorners__deps: ['$webGl', '$keptCorners'],
-  drawKeptCorners: function(mode, corners, count) {
+  drawKeptCorners: function(mode, corners, count, slot, changed) {
     const gl = GLctx;
-    if (!gl || !webGl.program || count <= 0 || count > webGl.MAX_CORNERS) return;
-    if (mode != webGl.GL_QUADS && mode > gl.TRIANGLE_FAN) return;
+    const drawable = gl && webGl.program && count > 0 && count <= webGl.MAX_CORNERS &&
+                     (mode == webGl.GL_QUADS || mode <= gl.TRIANGLE_FAN);
+    if (!drawable) {
+      // A slot not drawn holds nothing a later draw could count on.
+      if (webGl.slots[slot]) webGl.slots[slot].count = 0;
+      return;
+    }
     webGl.upload(gl, webGl.modelViewAt, webGl.modelView, 0);
     webGl.upload(gl, webGl.projectionAt, webGl.projection, 1);
-    // Each buffer is made when first used, the size of the largest draw.
-    let buffer = webGl.vertexBuffers[webGl.nextBuffer];
-    if (!buffer) {
-      buffer = webGl.vertexBuffers[webGl.nextBuffer] = gl.createBuffer();
-      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-      gl.bufferData(gl.ARRAY_BUFFER, webGl.MAX_CORNERS * webGl.BYTES_PER_CORNER, gl.STREAM_DRAW);
-    } else {
-      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    }
-    webGl.nextBuffer = (webGl.nextBuffer + 1) % webGl.VERTEX_BUFFERS;
-    gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPU8.subarray(corners, corners + count * webGl.BYTES_PER_CORNER));
+    webGl.bindCorners(gl, corners, count, slot, changed);
     gl.vertexAttribPointer(webGl.colourAt, 4, gl.UNSIGNED_BYTE, true, webGl.BYTES_PER_CORNER, 0);
     gl.vertexAttribPointer(webGl.positionAt, 3, gl.FLOAT, false, webGl.BYTES_PER_CORNER, 4);
     if (mode == webGl.GL_QUADS) {

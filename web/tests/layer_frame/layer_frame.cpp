@@ -3,10 +3,15 @@
 // where a picture's byte / 255 never does, so that every way of turning a
 // colour into a byte other than the GL emulation's (clamped, times 255,
 // truncated) shows in the frame. Built for the page's tests twice: on the
-// web build's GL layer and on emscripten's GL emulation.
+// web build's GL layer and on emscripten's GL emulation. The page changes
+// the colours of a few rows between frames (ChangeColours), so that some of
+// a frame's draws change and the others do not.
+#include <emscripten.h>
+
 #include <cmath>
 
 #include "relief/relief_grid.h"
+#include "viewer/gl_toolkit.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer.h"
 
@@ -24,6 +29,24 @@ float ChannelAt(int index)
 }
 
 }  // namespace
+
+// The colours of the rows from `firstRow` on, `rows` of them, moved by `step`
+// thousandths (a byte step, or less, in one channel or all), then a frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void ChangeColours(int firstRow, int rows, int channel, int step)
+{
+    for (int row = firstRow; row < firstRow + rows && row < kGridSize; ++row) {
+        for (int column = 0; column < kGridSize; ++column) {
+            ReliefVertex& cell = GridCell(reliefGrid, column, row);
+            float* channels[] = {&cell.red, &cell.green, &cell.blue};
+            for (int which = 0; which < 3; ++which) {
+                if (channel == which || channel == 3) {
+                    *channels[which] += float(step) / 1000.0f;
+                }
+            }
+        }
+    }
+    glutPostRedisplay();
+}
 
 int main(int, char** argv)
 {
