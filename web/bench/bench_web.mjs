@@ -255,17 +255,21 @@ function cpuNow(launched) {
   return {browser: treeCpuMs(launched, processes), xServer: xServerCpuMs(process.ppid, processes)};
 }
 
+// Until the page's service worker is ready, where the engine has one (10 s
+// at most).
+function workerReady(page) {
+  return page.evaluate(() => Promise.race([
+    navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => null) : null,
+    new Promise((done) => setTimeout(done, 10000)),
+  ]));
+}
+
 // A left drag across the canvas, each step waited for until its frame is
 // drawn, DRAG_STEPS of it measured after DRAG_WARM_UP_STEPS: per step, the
 // browser's CPU, the wall time and the X server's CPU (null without a
 // server of the bench's own), in ms.
 async function dragSteps(page, {browser, launched}, {worker = false} = {}) {
-  if (worker) {
-    await page.evaluate(() => Promise.race([
-      navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => null) : null,
-      new Promise((done) => setTimeout(done, 10000)),
-    ]));
-  }
+  if (worker) await workerReady(page);
   // The page's canvas lies below a small viewport's fold.
   await page.evaluate(() => document.getElementById('canvas').scrollIntoView({block: 'center'}));
   await new Promise((done) => setTimeout(done, SETTLE_MS));
@@ -325,12 +329,7 @@ async function firstVisit(setup, folder, query, {worker = false} = {}) {
       await firstFrame(page);
       const frameAt = await page.evaluate(() => performance.timeOrigin + window.firstFrameMs);
       const beforeFirstFrame = sentBy.filter(([at]) => at <= frameAt).at(-1)?.[1] ?? 0;
-      if (worker) {
-        await page.evaluate(() => Promise.race([
-          navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => null) : null,
-          new Promise((done) => setTimeout(done, 10000)),
-        ]));
-      }
+      if (worker) await workerReady(page);
       let last = -1;
       while (sent() !== last) {
         last = sent();

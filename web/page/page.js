@@ -362,9 +362,9 @@
   // icon, the links to the manifest (chromium's compositor keeps busy for
   // about a second after it sees one) and to the home screen's icon (Firefox
   // fetches it, 33 KB, as soon as it sees the link), the conversion's
-  // script, and the worker that keeps the page
-  // for use without the network, so that it takes what the browser has just
-  // loaded instead of competing with it.
+  // script, and the worker that keeps the page for use without the
+  // network, so that it takes what the browser has just loaded instead of
+  // competing with it.
   const loaded = new Promise((done) => window.addEventListener('load', done));
   Promise.allSettled([loaded, compiledViewer, ...(queryPair ? Object.values(queryPair) : [])])
     .then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))
