@@ -45,7 +45,8 @@
 // the page's against the floor's, and the visit's whole bytes once the
 // service worker has kept its files and the network has been quiet for a
 // second, with the files sent whole more than once and those answered
-// unchanged (304).
+// unchanged (304); in WebKit also as a person starts MiniBrowser, with an
+// HTTP cache (under WebKitWebDriver it keeps none).
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -54,6 +55,7 @@ import {fileURLToPath} from 'node:url';
 import {RENDERERS, launchChromium} from '../tools/chromium.mjs';
 import {serveFolder} from '../tools/serve.mjs';
 import {launchBrowser} from '../tests/engines.mjs';
+import {openInMiniBrowser} from '../tests/webdriver_page.mjs';
 import {childrenOf, readProcesses, treeCpuMs, xServerCpuMs} from './process_cpu.mjs';
 
 const ROUNDS = Number(process.env.ORVANE2_BENCH_ROUNDS || 7);
@@ -302,51 +304,109 @@ async function dragSteps(page, {browser, launched}, {worker = false} = {}) {
   };
 }
 
-// A first visit to a copy of `folder` (its first frame watched) served
-// alone: the bytes sent before the first frame (as the page's clock puts
-// it: what the harness notices later would count whatever the page asked
-// for since), and once the service worker (where there is one) is ready
-// and nothing has been sent for QUIET_MS, the bytes, the paths sent whole
-// more than once and those the browser asked again and was told unchanged
-// (304, headers only).
-const QUIET_MS = 1000;
+// A copy of `folder` served alone, every byte it sends counted: sent(),
+// the bytes so far; answers, the statuses each file was answered with (the
+// site's root and its index.html are one file), and answered, the files in
+// the order their answers ended; sentBefore(ms), the bytes
+// sent by that moment of the wall clock; stop().
 const SAMPLE_MS = 1;
-async function firstVisit(setup, folder, query, {worker = false} = {}) {
-  const {server, url: visitUrl} = await serveFolder(folder);
+async function countedSite(folder) {
+  const {server, url} = await serveFolder(folder);
   const sockets = new Set();
-  const answers = new Map();  // path: the statuses it was answered with
+  const answers = new Map();
+  const answered = [];
   server.on('connection', (socket) => sockets.add(socket));
   server.on('request', (request, response) => {
-    const path = request.url.split('?')[0];
-    response.on('finish', () => answers.set(path, [...(answers.get(path) ?? []), response.statusCode]));
+    let path = request.url.split('?')[0];
+    if (path.endsWith('/')) path += 'index.html';
+    response.on('finish', () => {
+      answers.set(path, [...(answers.get(path) ?? []), response.statusCode]);
+      answered.push(path);
+    });
   });
   const sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
-  // The bytes sent by each moment of the visit, on the wall clock.
   const sentBy = [];
   const sampler = setInterval(() => sentBy.push([Date.now(), sent()]), SAMPLE_MS);
-  try {
-    return await inFreshBrowser(setup, visitUrl + query, async (page) => {
-      await firstFrame(page);
-      const frameAt = await page.evaluate(() => performance.timeOrigin + window.firstFrameMs);
-      const beforeFirstFrame = sentBy.filter(([at]) => at <= frameAt).at(-1)?.[1] ?? 0;
-      if (worker) await workerReady(page);
+  return {
+    url, answers, answered, sent,
+    sentBefore: (at) => sentBy.filter(([when]) => when <= at).at(-1)?.[1] ?? 0,
+    // Until nothing has been sent for QUIET_MS; the bytes by then.
+    quiet: async () => {
       let last = -1;
       while (sent() !== last) {
         last = sent();
         await new Promise((done) => setTimeout(done, QUIET_MS));
       }
-      const answered = (keep) => [...answers].map(([path, statuses]) => [path, statuses.filter(keep).length]);
-      const named = (counts) => counts.map(([path, times]) => `${path} ${times}x`);
-      return {
-        beforeFirstFrame, whole: last, requests: [...answers.values()].reduce((sum, statuses) => sum + statuses.length, 0),
-        again: named(answered((status) => status !== 304).filter(([, times]) => times > 1)),
-        unchanged: named(answered((status) => status === 304).filter(([, times]) => times > 0)),
-      };
+      return last;
+    },
+    stop: () => {
+      clearInterval(sampler);
+      server.close();
+      for (const socket of sockets) socket.destroy();
+    },
+  };
+}
+
+// A visit's whole bytes and requests, the files sent whole more than once
+// and those the browser asked again and was told unchanged (304, headers
+// only).
+function visitCounts(site, whole) {
+  const answered = (keep) => [...site.answers].map(([path, statuses]) => [path, statuses.filter(keep).length]);
+  const named = (counts) => counts.map(([path, times]) => `${path} ${times}x`);
+  return {
+    whole, requests: [...site.answers.values()].reduce((sum, statuses) => sum + statuses.length, 0),
+    again: named(answered((status) => status !== 304).filter(([, times]) => times > 1)),
+    unchanged: named(answered((status) => status === 304).filter(([, times]) => times > 0)),
+  };
+}
+
+// A first visit to a copy of `folder` (its first frame watched): the bytes
+// sent before the first frame (as the page's clock puts it: what the
+// harness notices later would count whatever the page asked for since),
+// and once the service worker (where there is one) is ready and nothing has
+// been sent for QUIET_MS, the visit's counts.
+const QUIET_MS = 1000;
+async function firstVisit(setup, folder, query, {worker = false} = {}) {
+  const site = await countedSite(folder);
+  try {
+    return await inFreshBrowser(setup, site.url + query, async (page) => {
+      await firstFrame(page);
+      const frameAt = await page.evaluate(() => performance.timeOrigin + window.firstFrameMs);
+      const beforeFirstFrame = site.sentBefore(frameAt);
+      if (worker) await workerReady(page);
+      return {beforeFirstFrame, ...visitCounts(site, await site.quiet())};
     });
   } finally {
-    clearInterval(sampler);
-    server.close();
-    for (const socket of sockets) socket.destroy();
+    site.stop();
+  }
+}
+
+// A first visit in WebKit as a person makes it (see openInMiniBrowser):
+// the worker's install revalidates from the HTTP cache, where under
+// WebKitWebDriver every file the page loaded goes again. Its counts once
+// every file the worker keeps has been asked for since the worker's script
+// was and nothing has been sent for QUIET_MS.
+const PERSON_VISIT_MS = 60000;
+async function personVisitInWebKit(folder, query) {
+  const worker = readFileSync(join(folder, 'service_worker.js'), 'utf8');
+  const kept = [...(/const KEPT = \[([^\]]*)\]/.exec(worker)?.[1] ?? '').matchAll(/'([^']+)'/g)].map(([, name]) => '/' + name);
+  if (!kept.length) throw new Error('no list of kept files in the worker');
+  const site = await countedSite(folder);
+  const browser = openInMiniBrowser(site.url + query);
+  try {
+    const deadline = Date.now() + PERSON_VISIT_MS;
+    const installed = () => {
+      const since = site.answered.indexOf('/service_worker.js');
+      return since >= 0 && kept.every((path) => site.answered.indexOf(path, since) > since);
+    };
+    while (!installed()) {
+      if (Date.now() > deadline) throw new Error(`WebKit's worker did not keep its files within ${PERSON_VISIT_MS} ms`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    return visitCounts(site, await site.quiet());
+  } finally {
+    await browser.close();
+    site.stop();
   }
 }
 
@@ -406,6 +466,7 @@ try {
     visits.push([setup, {
       page: await firstVisit(setup, join(root, 'visit'), SAMPLE, {worker: true}),
       floor: await firstVisit(setup, join(root, 'floor'), ''),
+      person: ENGINES[setup] === 'webkit' ? await personVisitInWebKit(join(root, 'visit'), SAMPLE) : null,
     }]);
   }
   wire = await inFreshBrowser('SwiftShader', url + 'shipped/' + SAMPLE, async (page, counter) => {
@@ -441,10 +502,11 @@ for (const setup of SETUPS) {
 }
 console.log(versus('frame', median(figures['llvmpipe frame page']), 'native', median(figures.native)));
 console.log(`page on the wire: ${wire.bytes} bytes in ${wire.responses} responses`);
-for (const [setup, visit] of visits) {
-  const {page, floor} = visit;
+const visitLine = (counts) => `${counts.whole} in all in ${counts.requests} requests; sent again: ` +
+                              `${counts.again.join(', ') || 'none'}; answered unchanged: ${counts.unchanged.join(', ') || 'none'}`;
+for (const [setup, {page, floor, person}] of visits) {
   console.log(`first visit in ${setup}: ${page.beforeFirstFrame} bytes before the first frame (floor ` +
               `${floor.beforeFirstFrame}, ratio ${(page.beforeFirstFrame / floor.beforeFirstFrame).toFixed(2)}), ` +
-              `${page.whole} in all in ${page.requests} requests (floor ${floor.whole}); sent again: ` +
-              `${page.again.join(', ') || 'none'}; answered unchanged: ${page.unchanged.join(', ') || 'none'}`);
+              `${visitLine(page)} (floor ${floor.whole} in all)`);
+  if (person) console.log(`  started as a person starts it, its HTTP cache kept: ${visitLine(person)}`);
 }

@@ -10,10 +10,15 @@ import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
 import {stampWorker} from '../tools/stamp_worker.mjs';
+import {ENGINE} from './engines.mjs';
 import {consoleText, needs, openPage, setOffline, settled, startSite, viewDisagreements} from './page_harness.mjs';
+import {openInMiniBrowser} from './webdriver_page.mjs';
 
 const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-192.png', 'icon-32.png', 'icon-512.png', 'index.html',
               'island.bmp', 'island_mask.bmp', 'manifest.webmanifest', 'page.js'];
+
+const INSTALL_MS = 30000;      // a first load and the worker's install, as slow as they get
+const AFTER_INSTALL_MS = 1000;
 
 let site;
 before(async () => {
@@ -173,21 +178,58 @@ describe('offline', () => {
     }
   });
 
-  it('moves each of its files once on a first visit', needs('profiles'), async () => {
-    const context = await site.browser.createBrowserContext();
+  // The kept files the site sent whole while `visit(answered)` ran, each
+  // with its count; `answered` lists the files in the order their answers
+  // ended.
+  async function filesMoved(visit) {
     const moved = {};
+    const answered = [];
     const count = (request, response) => response.on('finish', () => {
-      const path = new URL(request.url, site.url).pathname.slice(1);
+      // The site's root is its page: one file, whichever name it went by.
+      const path = new URL(request.url, site.url).pathname.slice(1) || 'index.html';
       if (response.statusCode === 200) moved[path] = (moved[path] ?? 0) + 1;
+      answered.push(path);
     });
     site.server.on('request', count);
     try {
-      await finish(await firstVisit(context, '?image=island.bmp&mask=island_mask.bmp'));
+      await visit(answered);
     } finally {
       site.server.off('request', count);
+    }
+    return Object.fromEntries(KEPT.map((path) => [path, moved[path]]));
+  }
+  const EACH_ONCE = Object.fromEntries(KEPT.map((path) => [path, 1]));
+  const SAMPLE = '?image=island.bmp&mask=island_mask.bmp';
+
+  it('moves each of its files once on a first visit', needs('profiles'), async () => {
+    const context = await site.browser.createBrowserContext();
+    try {
+      assert.deepEqual(await filesMoved(async () => finish(await firstVisit(context, SAMPLE))), EACH_ONCE);
+    } finally {
       await context.close();
     }
-    assert.deepEqual(Object.fromEntries(KEPT.map((path) => [path, moved[path]])),
-                     Object.fromEntries(KEPT.map((path) => [path, 1])));
+  });
+
+  // WebKitWebDriver's MiniBrowser keeps no HTTP cache, so its worker moves
+  // every file again; a person's keeps one, as other engines do.
+  it('moves each of its files once on a first visit in WebKit as a person starts it',
+     {skip: ENGINE !== 'webkit' && 'MiniBrowser is WebKit\'s'}, async () => {
+    const moved = await filesMoved(async (answered) => {
+      const browser = openInMiniBrowser(site.url + SAMPLE);
+      try {
+        // Every kept file asked for by the worker's install, then a while
+        // for any file asked for again.
+        const installed = () => {
+          const since = answered.indexOf('service_worker.js');
+          return since >= 0 && KEPT.every((path) => answered.indexOf(path, since) > since);
+        };
+        const deadline = Date.now() + INSTALL_MS;
+        while (!installed() && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
+        await new Promise((done) => setTimeout(done, AFTER_INSTALL_MS));
+      } finally {
+        await browser.close();
+      }
+    });
+    assert.deepEqual(moved, EACH_ONCE);
   });
 });

@@ -5,17 +5,21 @@
 // the same names and arguments, so one test file runs here as in puppeteer:
 // goto, setViewport, evaluate, $eval, $, click, focus, mouse, keyboard,
 // title, close, waitForFunction, waitForSelector, screenshotRgb; element
-// handles with click, boundingBox and uploadFile.
+// handles with click, boundingBox and uploadFile. openInMiniBrowser()
+// starts MiniBrowser as a person does, without WebDriver.
 //
 // WebDriver has no page events: what puppeteer reports through page.on()
 // (uncaught errors, console errors, requests) the probe script that the
 // harness puts first in the page records, and page.problems holds it.
 import {spawn} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 
 import {decodePng} from './png.mjs';
 
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const DRIVER_START_MS = 10000;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';  // W3C's key for an element reference
 const BUTTONS = {left: 0, middle: 1, right: 2};
@@ -325,4 +329,34 @@ export async function launchWebDriverBrowser() {
     },
   };
   return browser;
+}
+
+// MiniBrowser as a person starts it, on `address`, on the display in
+// DISPLAY: no WebDriver, and a profile of its own in a scratch folder (its
+// HTTP cache, which MiniBrowser under WebKitWebDriver never has, and its
+// workers' caches), which close() removes once the browser has ended.
+const MINIBROWSER_END_MS = 5000;
+export function openInMiniBrowser(address) {
+  const profile = mkdtempSync(join(tmpdir(), 'orvane2-minibrowser-'));
+  const folders = {HOME: profile, XDG_CACHE_HOME: join(profile, 'cache'), XDG_CONFIG_HOME: join(profile, 'config'),
+                   XDG_DATA_HOME: join(profile, 'data')};
+  // In a process group of its own, with the web and network processes it starts.
+  const browser = spawn(MINIBROWSER, [address], {env: {...process.env, ...folders}, stdio: 'ignore', detached: true});
+  const ended = new Promise((done) => browser.on('exit', done));
+  const signal = (name) => {
+    try {
+      process.kill(-browser.pid, name);
+    } catch {
+      // already ended
+    }
+  };
+  return {
+    async close() {
+      signal('SIGTERM');
+      const timer = setTimeout(() => signal('SIGKILL'), MINIBROWSER_END_MS);
+      await ended;
+      clearTimeout(timer);
+      rmSync(profile, {recursive: true, force: true});
+    },
+  };
 }
