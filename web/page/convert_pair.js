@@ -85,7 +85,7 @@
       scale = 1;
     }
     scale = 1 / scale;
-    const target = new Float64Array(lines * to * channels);
+    const target = new Uint16Array(lines * to * channels);  // whole 16-bit steps, as clamped
     for (let x = 0; x < to; x++) {
       const bisect = (x + 0.5) / factor + EPSILON;
       const start = Math.trunc(Math.max(bisect - support + 0.5, 0));
@@ -309,7 +309,9 @@
     for (let p = 0; p < count && !transparent; p++) transparent = rgba[p * 4 + 3] !== 255;
     // The opacity kept as a fourth channel only where there is some.
     const channels = transparent ? 4 : 3;
-    const samples = new Float64Array(count * channels);
+    // 16-bit steps in 2 bytes each: a 48-megapixel photo's 144 million
+    // samples take 288 MB (1.2 GB as doubles, more than a phone gives a tab).
+    const samples = new Uint16Array(count * channels);
     for (let p = 0; p < count; p++) {
       for (let c = 0; c < 3; c++) samples[p * channels + c] = rgba[p * 4 + c] * 257;
       if (transparent) samples[p * 4 + 3] = (255 - rgba[p * 4 + 3]) * 257;
