@@ -215,8 +215,8 @@ mergeInto(LibraryManager.library, {
       gl.drawArrays(mode, 0, count);
     }
     // No flush between draws: the browser hands the frame on when the
-    // animation frame ends, and flushes within it cost WebKit main-thread
-    // time and CPU, the other engines nothing (docs/performance.md).
+    // animation frame ends, and flushes within it cost CPU in every engine,
+    // and WebKit's main thread time (docs/performance.md).
   },
 
   glMatrixMode__deps: ['$webGl'],
