@@ -39,7 +39,6 @@ mergeInto(LibraryManager.library, {
     // frame's 32 draws, so that no draw waits for the GPU to be done with
     // its buffer's last frame.
     VERTEX_BUFFERS: 64,
-    FLUSH_EVERY: 8,
 
     modelView: null,
     projection: null,
@@ -57,7 +56,6 @@ mergeInto(LibraryManager.library, {
     // that one holds (0: none yet). A changed slot uploads into the other
     // one, which the GPU is done with since the frame before the last.
     slots: [],
-    unflushed: 0,  // kept draws since the last flush
 
     identity: function(matrix) {
       matrix.fill(0);
@@ -132,7 +130,7 @@ mergeInto(LibraryManager.library, {
         const kept = webGl.slots[slot] || (webGl.slots[slot] = {buffers: [], drawn: 0, count: 0});
         if (!changed && kept.count === count) {
           gl.bindBuffer(gl.ARRAY_BUFFER, kept.buffers[kept.drawn]);
-          return false;
+          return;
         }
         kept.drawn ^= 1;
         kept.count = count;
@@ -148,7 +146,6 @@ mergeInto(LibraryManager.library, {
         gl.bindBuffer(gl.ARRAY_BUFFER, buffers[at]);
       }
       gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPU8.subarray(corners, corners + count * webGl.BYTES_PER_CORNER));
-      return true;
     },
 
     // m = m p, in place.
@@ -209,7 +206,7 @@ mergeInto(LibraryManager.library, {
     }
     webGl.upload(gl, webGl.modelViewAt, webGl.modelView, 0);
     webGl.upload(gl, webGl.projectionAt, webGl.projection, 1);
-    const uploaded = webGl.bindCorners(gl, corners, count, slot, changed);
+    webGl.bindCorners(gl, corners, count, slot, changed);
     gl.vertexAttribPointer(webGl.colourAt, 4, gl.UNSIGNED_BYTE, true, webGl.BYTES_PER_CORNER, 0);
     gl.vertexAttribPointer(webGl.positionAt, 3, gl.FLOAT, false, webGl.BYTES_PER_CORNER, 4);
     if (mode == webGl.GL_QUADS) {
@@ -217,14 +214,9 @@ mergeInto(LibraryManager.library, {
     } else {
       gl.drawArrays(mode, 0, count);
     }
-    // An upload is handed to the GPU at once, so that it draws while the
-    // next one is gathered; kept draws only every FLUSH_EVERY: a flush a
-    // draw cost Firefox and WebKit a fifth more CPU a drag step, and time
-    // (measured in docs/performance.md).
-    if (uploaded || ++webGl.unflushed == webGl.FLUSH_EVERY) {
-      webGl.unflushed = 0;
-      gl.flush();
-    }
+    // No flush between draws: the browser hands the frame on when the
+    // animation frame ends, and flushes within it cost CPU in every engine,
+    // and WebKit's main thread time (docs/performance.md).
   },
 
   glMatrixMode__deps: ['$webGl'],
