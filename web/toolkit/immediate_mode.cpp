@@ -20,6 +20,7 @@
 #include <GL/gl.h>
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -34,7 +35,7 @@ struct KeptCorner {
     unsigned char red, green, blue, alpha;
     float x, y, z;
 };
-static_assert(sizeof(KeptCorner) == 16, "web_gl.js's layout: four bytes, three floats");
+static_assert(sizeof(KeptCorner) == 16, "web_gl.js's layout: four bytes, three floats; two words compared");
 
 // The relief's frame is 32 draws (260,100 corners); a frame of more draws
 // than slots draws the rest through the last slot, never compared.
@@ -154,9 +155,15 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     corner.x = x;
     corner.y = y;
     corner.z = z;
-    // Compared as bytes, as the vertex buffer holds them: NaN equals itself, -0 is not 0.
+    // Compared as bytes, as the vertex buffer holds them (NaN equals itself,
+    // -0 is not 0), in two 8-byte words: memcmp is a call and a byte loop
+    // in the web build, and this runs for every corner of every frame.
     KeptCorner& held = keptDraws[keptSlot].corners[keptCount++];
-    if (std::memcmp(&held, &corner, sizeof corner) != 0) {
+    std::uint64_t heldWords[2];
+    std::uint64_t cornerWords[2];
+    std::memcpy(heldWords, &held, sizeof heldWords);
+    std::memcpy(cornerWords, &corner, sizeof cornerWords);
+    if (heldWords[0] != cornerWords[0] || heldWords[1] != cornerWords[1]) {
         keptChanged = true;
         held = corner;
     }
