@@ -19,7 +19,7 @@ import {join} from 'node:path';
 
 import {decodePng} from './png.mjs';
 
-export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const DRIVER_START_MS = 10000;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';  // W3C's key for an element reference
 const BUTTONS = {left: 0, middle: 1, right: 2};
@@ -342,7 +342,10 @@ export function openInMiniBrowser(address) {
                    XDG_DATA_HOME: join(profile, 'data')};
   // In a process group of its own, with the web and network processes it starts.
   const browser = spawn(MINIBROWSER, [address], {env: {...process.env, ...folders}, stdio: 'ignore', detached: true});
-  const ended = new Promise((done) => browser.on('exit', done));
+  const ended = new Promise((done) => {
+    browser.on('exit', done);
+    browser.on('error', done);  // never started: nothing to end
+  });
   const signal = (name) => {
     try {
       process.kill(-browser.pid, name);
