@@ -108,12 +108,19 @@ mergeInto(LibraryManager.library, {
     box: null,
     dragButton: 0,
 
-    canvasMoved: function() {
+    // The canvas's place on screen now, and whether it has moved or changed
+    // size since `last` (null when there is none yet); the touch input's too.
+    canvasPlace: function(last) {
       const box = Module['canvas'].getBoundingClientRect();
-      const last = desktopGlut.box;
+      const moved = last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
+                                     box.height != last.height);
+      return {box, moved};
+    },
+
+    canvasMoved: function() {
+      const {box, moved} = desktopGlut.canvasPlace(desktopGlut.box);
       desktopGlut.box = box;
-      return last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
-                              box.height != last.height);
+      return moved;
     },
 
     onMousemove: function(event) {

@@ -82,11 +82,9 @@ mergeInto(LibraryManager.library, {
     // Whether the canvas has moved or changed size on screen since the
     // last touch.
     moved: function() {
-      const box = Module['canvas'].getBoundingClientRect();
-      const last = touchInput.box;
+      const {box, moved} = desktopGlut.canvasPlace(touchInput.box);
       touchInput.box = box;
-      return last != null && (box.left != last.left || box.top != last.top || box.width != last.width ||
-                              box.height != last.height);
+      return moved;
     },
 
     onTouch: function(event) {
