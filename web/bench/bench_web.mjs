@@ -55,7 +55,7 @@ import {fileURLToPath} from 'node:url';
 import {RENDERERS, launchChromium} from '../tools/chromium.mjs';
 import {serveFolder} from '../tools/serve.mjs';
 import {launchBrowser} from '../tests/engines.mjs';
-import {openInMiniBrowser} from '../tests/webdriver_page.mjs';
+import {answeredSince, openInMiniBrowser} from '../tests/webdriver_page.mjs';
 import {childrenOf, readProcesses, treeCpuMs, xServerCpuMs} from './process_cpu.mjs';
 
 const ROUNDS = Number(process.env.ORVANE2_BENCH_ROUNDS || 7);
@@ -381,6 +381,17 @@ async function firstVisit(setup, folder, query, {worker = false} = {}) {
   }
 }
 
+// The files the page's worker in `folder` keeps, as paths of the site:
+// its list, where the page goes by its name.
+function keptFiles(folder) {
+  const worker = readFileSync(join(folder, 'service_worker.js'), 'utf8');
+  const page = /const PAGE = '([^']+)'/.exec(worker)?.[1];
+  const list = /const KEPT = \[([^\]]*)\]/.exec(worker)?.[1];
+  if (!page || !list) throw new Error('no list of kept files in the worker');
+  return list.split(',').map((entry) => entry.trim()).filter(Boolean)
+    .map((entry) => '/' + (entry === 'PAGE' ? page : entry.replace(/^'(.*)'$/, '$1')));
+}
+
 // A first visit in WebKit as a person makes it (see openInMiniBrowser):
 // the worker's install revalidates from the HTTP cache, where under
 // WebKitWebDriver every file the page loaded goes again. Its counts once
@@ -388,20 +399,11 @@ async function firstVisit(setup, folder, query, {worker = false} = {}) {
 // was and nothing has been sent for QUIET_MS.
 const PERSON_VISIT_MS = 60000;
 async function personVisitInWebKit(folder, query) {
-  const worker = readFileSync(join(folder, 'service_worker.js'), 'utf8');
-  const kept = [...(/const KEPT = \[([^\]]*)\]/.exec(worker)?.[1] ?? '').matchAll(/'([^']+)'/g)].map(([, name]) => '/' + name);
-  if (!kept.length) throw new Error('no list of kept files in the worker');
   const site = await countedSite(folder);
   const browser = openInMiniBrowser(site.url + query);
   try {
-    const deadline = Date.now() + PERSON_VISIT_MS;
-    const installed = () => {
-      const since = site.answered.indexOf('/service_worker.js');
-      return since >= 0 && kept.every((path) => site.answered.indexOf(path, since) > since);
-    };
-    while (!installed()) {
-      if (Date.now() > deadline) throw new Error(`WebKit's worker did not keep its files within ${PERSON_VISIT_MS} ms`);
-      await new Promise((done) => setTimeout(done, 50));
+    if (!await answeredSince(site.answered, '/service_worker.js', keptFiles(folder), PERSON_VISIT_MS)) {
+      throw new Error(`WebKit's worker did not keep its files within ${PERSON_VISIT_MS} ms`);
     }
     return visitCounts(site, await site.quiet());
   } finally {

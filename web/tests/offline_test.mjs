@@ -12,7 +12,7 @@ import {after, before, describe, it} from 'node:test';
 import {stampWorker} from '../tools/stamp_worker.mjs';
 import {ENGINE} from './engines.mjs';
 import {consoleText, needs, openPage, setOffline, settled, startSite, viewDisagreements} from './page_harness.mjs';
-import {openInMiniBrowser} from './webdriver_page.mjs';
+import {answeredSince, openInMiniBrowser} from './webdriver_page.mjs';
 
 const KEPT = ['ORVANE2.js', 'ORVANE2.wasm', 'convert_pair.js', 'icon-192.png', 'icon-32.png', 'icon-512.png', 'index.html',
               'island.bmp', 'island_mask.bmp', 'manifest.webmanifest', 'page.js'];
@@ -219,12 +219,7 @@ describe('offline', () => {
       try {
         // Every kept file asked for by the worker's install, then a while
         // for any file asked for again.
-        const installed = () => {
-          const since = answered.indexOf('service_worker.js');
-          return since >= 0 && KEPT.every((path) => answered.indexOf(path, since) > since);
-        };
-        const deadline = Date.now() + INSTALL_MS;
-        while (!installed() && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
+        assert.ok(await answeredSince(answered, 'service_worker.js', KEPT, INSTALL_MS), 'the worker kept no copy');
         await new Promise((done) => setTimeout(done, AFTER_INSTALL_MS));
       } finally {
         await browser.close();

@@ -6,7 +6,8 @@
 // goto, setViewport, evaluate, $eval, $, click, focus, mouse, keyboard,
 // title, close, waitForFunction, waitForSelector, screenshotRgb; element
 // handles with click, boundingBox and uploadFile. openInMiniBrowser()
-// starts MiniBrowser as a person does, without WebDriver.
+// starts MiniBrowser as a person does, without WebDriver, and
+// answeredSince() waits for its worker's install as the server sees it.
 //
 // WebDriver has no page events: what puppeteer reports through page.on()
 // (uncaught errors, console errors, requests) the probe script that the
@@ -362,4 +363,21 @@ export function openInMiniBrowser(address) {
       rmSync(profile, {recursive: true, force: true});
     },
   };
+}
+
+// Until each of `files` has been answered since `script` was, in
+// `answered` (paths in the order their answers ended, which a server of
+// the caller's fills): a service worker's install, seen from the server.
+// False when `ms` pass first.
+export async function answeredSince(answered, script, files, ms) {
+  const deadline = Date.now() + ms;
+  const done = () => {
+    const since = answered.indexOf(script);
+    return since >= 0 && files.every((file) => answered.indexOf(file, since) > since);
+  };
+  while (!done()) {
+    if (Date.now() > deadline) return false;
+    await new Promise((wake) => setTimeout(wake, 50));
+  }
+  return true;
 }

@@ -16,11 +16,16 @@ import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
+// Read and compiled once for all the scripts of a run (300 KB of source).
+const terserOf = new Map();
 function loadTerser(emscripten) {
-  const terser = {};
-  new Function('exports', readFileSync(join(emscripten, 'third_party', 'terser', 'terser.js'), 'utf8') +
-               '\nexports.parse = parse;')(terser);
-  return terser;
+  if (!terserOf.has(emscripten)) {
+    const terser = {};
+    new Function('exports', readFileSync(join(emscripten, 'third_party', 'terser', 'terser.js'), 'utf8') +
+                 '\nexports.parse = parse;')(terser);
+    terserOf.set(emscripten, terser);
+  }
+  return terserOf.get(emscripten);
 }
 
 // The script's text shortened; throws on a script it cannot read.
