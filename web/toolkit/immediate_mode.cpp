@@ -25,8 +25,8 @@
 
 namespace {
 
-// Corners of one draw: 2,048 quads, 32 draws a frame. Larger draws leave
-// the GPU process less to draw while the next is gathered (measured in
+// Corners of one draw: 2,048 quads, 32 draws a frame, the size that
+// measured best when each draw was handed to the GPU at once (see
 // docs/performance.md); web_gl.js's index buffer is made for this many.
 constexpr int kMaxKeptCorners = 8192;
 constexpr int kCornersPerQuad = 4;
