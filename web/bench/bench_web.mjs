@@ -35,7 +35,10 @@
 //
 // The three.js page (web/bench/three.html) draws the floor's grid with
 // three.js from the web package's node_modules; its first frame, frame and
-// CPU per step are measured as the floor's, in the same rounds.
+// CPU per step are measured as the floor's, in the same rounds. So is the
+// first frame of the floor inside the page's own HTML (worded/), which
+// tells the page's text's share of the page's first frame from the
+// program's.
 //
 // Medians of the rounds, with the ratio of each pair, and the page's bytes
 // on the wire as chromium received them (headers included), the page as
@@ -79,7 +82,7 @@ const root = mkdtempSync(join(tmpdir(), 'orvane2-bench-web-'));
 const here = (name) => fileURLToPath(new URL(name, import.meta.url));
 cpSync(webDist, root, {recursive: true});
 cpSync(webDist, join(root, 'shipped'), {recursive: true});
-for (const folder of ['frame', 'floor', 'three']) {
+for (const folder of ['frame', 'floor', 'three', 'worded']) {
   mkdirSync(join(root, folder));
   copyFileSync(island, join(root, folder, 'island.bmp'));
   copyFileSync(mask, join(root, folder, 'island_mask.bmp'));
@@ -88,7 +91,8 @@ copyFileSync(join(webBuild, 'frame_time.js'), join(root, 'frame', 'frame_time.js
 copyFileSync(join(webBuild, 'frame_time.wasm'), join(root, 'frame', 'frame_time.wasm'));
 copyFileSync(here('frame.html'), join(root, 'frame', 'index.html'));
 copyFileSync(here('floor.html'), join(root, 'floor', 'index.html'));
-for (const folder of ['floor', 'three']) copyFileSync(here('floor.js'), join(root, folder, 'floor.js'));
+for (const folder of ['floor', 'three', 'worded']) copyFileSync(here('floor.js'), join(root, folder, 'floor.js'));
+writeFileSync(join(root, 'worded', 'index.html'), floorInPage(readFileSync(join(webDist, 'index.html'), 'utf8')));
 copyFileSync(here('three.html'), join(root, 'three', 'index.html'));
 copyFileSync(here('three_page.mjs'), join(root, 'three', 'three_page.mjs'));
 // three.js as its package builds it: the module and the core it imports.
@@ -96,13 +100,23 @@ for (const name of ['three.module.js', 'three.core.js']) {
   copyFileSync(here(`../node_modules/three/build/${name}`), join(root, 'three', name));
 }
 cpSync(webDist, join(root, 'visit'), {recursive: true});
-for (const folder of ['', 'frame', 'floor', 'three', 'visit']) watchFramesIn(join(root, folder, 'index.html'));
+for (const folder of ['', 'frame', 'floor', 'three', 'worded', 'visit']) watchFramesIn(join(root, folder, 'index.html'));
 const {server, url} = await serveFolder(root);
 const SAMPLE = '?image=island.bmp&mask=island_mask.bmp';
 const PAGE = url + SAMPLE;
 // The other engines, by the names the page's tests know them by.
 const ENGINES = {Firefox: 'firefox', WebKit: 'webkit'};
 const SETUPS = [...Object.keys(RENDERERS), ...Object.keys(ENGINES)];
+
+// The floor inside the page's own HTML, under worded/: its text and styles,
+// the canvas where the page has it, floor.js in place of the page's two
+// scripts. Its first frame against the floor's is what the page's text
+// costs, whatever the program does.
+function floorInPage(html) {
+  const scripts = /<script src="page\.js"><\/script>\s*<script src="ORVANE2\.js"><\/script>/;
+  if (!scripts.test(html)) throw new Error('the page\'s index.html no longer ends with its two scripts');
+  return html.replace(scripts, '<pre id="result" hidden></pre>\n<script src="floor.js"></script>');
+}
 
 // The watch below, first in the page's <head>, so that it runs before any
 // of the page's scripts in every engine, WebDriver's included, which cannot
@@ -451,13 +465,15 @@ async function measureRound(setup, round) {
       record(`${setup} frame ${side}`, frame);
       recordDrag(setup, side, drag);
     }),
+    async () => record(`${setup} first worded`, await inFreshBrowser(setup, `${url}worded/`, firstFrame)),
   ];
   const first = round % turns.length;
   for (const measure of [...turns.slice(first), ...turns.slice(0, first)]) await measure();
   record(`${setup} frame page`, await inFreshBrowser(setup, url + 'frame/', timedFrames));
   const sides = (key, digits) => `${last(`${setup} ${key} page`, digits)} ms (floor ${last(`${setup} ${key} floor`, digits)}, ` +
                                  `three.js ${last(`${setup} ${key} three`, digits)})`;
-  return `${setup} first frame ${sides('first', 0)}, frame ${sides('frame', 1)}, ` +
+  return `${setup} first frame ${sides('first', 0)}, in the page's HTML ${last(`${setup} first worded`, 0)} ms, ` +
+         `frame ${sides('frame', 1)}, ` +
          `CPU per drag step ${sides('cpu', 1)}, wall ${sides('step', 1)}`;
 }
 
@@ -497,6 +513,9 @@ const KINDS = [['first frame', 'first'], ['frame', 'frame'], ['CPU per drag step
 for (const setup of SETUPS) {
   console.log(RENDERERS[setup] ? `chromium on ${setup}:` : `in ${setup}:`);
   for (const [what, key] of KINDS) console.log(`  ${what}: ${sided(setup, key)}`);
+  const [page, floor, worded] = ['page', 'floor', 'worded'].map((side) => median(figures[`${setup} first ${side}`]));
+  console.log(`  first frame of the floor in the page's HTML: ${worded.toFixed(1)} ms, ratio to the floor ` +
+              `${(worded / floor).toFixed(2)}; the page against it ${(page / worded).toFixed(2)}`);
   if (figures[`${setup} x page`]) {
     const [page, floor, three] = SIDES.map((side) => median(figures[`${setup} x ${side}`]).toFixed(1));
     console.log(`  the X server's CPU per drag step, not counted above: page ${page} ms, floor ${floor} ms, three.js ${three} ms`);
