@@ -155,10 +155,18 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     corner.x = x;
     corner.y = y;
     corner.z = z;
+    KeptCorner& held = keptDraws[keptSlot].corners[keptCount++];
+    // Once one corner of the draw has differed, the draw is uploaded whole:
+    // the rest are only written, so a first frame or a + compares one
+    // corner a draw, not all of them.
+    if (keptChanged) {
+        held = corner;
+        return;
+    }
     // Compared as bytes, as the vertex buffer holds them (NaN equals itself,
     // -0 is not 0), in two 8-byte words: memcmp is a call and a byte loop
-    // in the web build, and this runs for every corner of every frame.
-    KeptCorner& held = keptDraws[keptSlot].corners[keptCount++];
+    // in the web build, and this runs for every corner of a frame that
+    // turns.
     std::uint64_t heldWords[2];
     std::uint64_t cornerWords[2];
     std::memcpy(heldWords, &held, sizeof heldWords);
